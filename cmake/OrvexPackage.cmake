@@ -1,0 +1,77 @@
+# What an install adds beyond the programs and libraries (see OrvexInstall.cmake), and the
+# Debian package (`cpack -G DEB`) built from the same install.
+set(orvex_data ${CMAKE_SOURCE_DIR}/data)
+set(orvex_sysusers_dir lib/sysusers.d)
+set(orvex_tmpfiles_dir lib/tmpfiles.d)
+set(orvex_packaging ${CMAKE_BINARY_DIR}/packaging)
+
+# Desktop and MIME files of the programs, whoever adds them.
+file(GLOB orvex_desktop_files CONFIGURE_DEPENDS ${orvex_data}/*.desktop)
+install(FILES ${orvex_desktop_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+file(GLOB orvex_mime_files CONFIGURE_DEPENDS ${orvex_data}/*.mime.xml)
+foreach(file IN LISTS orvex_mime_files)
+    get_filename_component(name ${file} NAME)
+    string(REGEX REPLACE "\\.mime\\.xml$" ".xml" name ${name})
+    install(FILES ${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${name})
+endforeach()
+
+# Every other data file belongs in the install folder. The package owns the shipped copy in
+# share/orvex and the install folder holds a link to it, so that upgrades reach it; a site that
+# needs its own version replaces the link with a file, which nothing then touches.
+file(GLOB orvex_data_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${orvex_data}/*)
+list(FILTER orvex_data_files EXCLUDE REGEX "\\.desktop$|\\.mime\\.xml$")
+install(FILES ${orvex_data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex)
+
+# The service's user and the install folder: systemd-sysusers and systemd-tmpfiles make them
+# (the package's postinst runs both; after a plain install, run them once by hand).
+set(orvex_tmpfiles "# The install folder: the service (user orvex) and callers (group orvex) write there.\n")
+string(APPEND orvex_tmpfiles "d ${ORVEX_INSTALL_FOLDER} 2770 orvex orvex -\n")
+foreach(file IN LISTS orvex_data_files)
+    get_filename_component(name ${file} NAME)
+    string(APPEND orvex_tmpfiles
+           "L ${ORVEX_INSTALL_FOLDER}/${name} - - - - ${CMAKE_INSTALL_FULL_DATADIR}/orvex/${name}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${orvex_packaging}/tmpfiles.conf CONTENT "${orvex_tmpfiles}" @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/orvex.sysusers.in ${orvex_packaging}/sysusers.conf @ONLY)
+install(FILES ${orvex_packaging}/sysusers.conf DESTINATION ${orvex_sysusers_dir} RENAME orvex.conf)
+install(FILES ${orvex_packaging}/tmpfiles.conf DESTINATION ${orvex_tmpfiles_dir} RENAME orvex.conf)
+
+# /etc/orvex/orvex.conf, unless one is there already: an administrator's choice of folder stays.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/orvex.conf.in ${orvex_packaging}/orvex.conf @ONLY)
+install(CODE "
+    if(EXISTS \"\$ENV{DESTDIR}/etc/orvex/orvex.conf\")
+        message(STATUS \"Keeping: \$ENV{DESTDIR}/etc/orvex/orvex.conf\")
+    else()
+        file(INSTALL DESTINATION /etc/orvex TYPE FILE FILES \"${orvex_packaging}/orvex.conf\")
+    endif()")
+
+# The Debian package. Its maintainer scripts make the user and the folder, register the service
+# on the system bus (OrvexServices -Service) and unregister it on removal.
+set(ORVEX_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/OrvexServices)
+set(ORVEX_SYSUSERS ${CMAKE_INSTALL_PREFIX}/${orvex_sysusers_dir}/orvex.conf)
+set(ORVEX_TMPFILES ${CMAKE_INSTALL_PREFIX}/${orvex_tmpfiles_dir}/orvex.conf)
+foreach(script postinst prerm postrm)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/${script}.in ${orvex_packaging}/debian/${script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+endforeach()
+file(WRITE ${orvex_packaging}/debian/conffiles "/etc/orvex/orvex.conf\n")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvex)
+set(CPACK_PACKAGE_VENDOR "Orvex for Linux")
+set(CPACK_PACKAGE_CONTACT "Orvex for Linux team <orvex@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Orvex forecourt camera system, PC side")
+set(CPACK_PACKAGE_DESCRIPTION "The service OrvexServices owns the serial link to an Orvex \
+controller unit, keeps the site's configuration, and publishes the unit's forecourt events to \
+recorder software on the system D-Bus (members of group orvex may call it).")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus, systemd")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${orvex_packaging}/debian/postinst ${orvex_packaging}/debian/prerm
+    ${orvex_packaging}/debian/postrm ${orvex_packaging}/debian/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
