@@ -1,10 +1,20 @@
-// Reliability soak: 2,000 messages each way through the simulated unit while it puts a mix of
-// faults on about 5% of the frames. Every message the link does not report as lost must arrive
-// exactly once and in order, in both directions, and every loss must be reported.
+// Reliability soak: 10,000 messages each way through the simulated unit while it puts a mix of
+// faults on about 5% of the frames.
+//
+// Unit to PC, every message arrives exactly once and in order. PC to unit, every message arrives
+// at most once and in order, and every message that does not arrive is reported as given up. A
+// report does not prove a loss: when the unit's acknowledgement of a fourth write comes after
+// the link's last wait (a NAK and a CAN inside the unit's frame can use up the writes early), the
+// unit has the message and the link has said it gave up; the protocol's acknowledgements carry no
+// sequence to tell the two apart. So the losses are bounded by the reports, not equal to them.
+//
+// The timings are a tenth of the line's, which the protocol's decisions do not depend on, so the
+// soak takes about a minute.
 
 #include "link_fixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +23,7 @@ using unitsim::Fault;
 
 namespace {
 
-constexpr int kMessages = 2000;
+constexpr int kMessages = 10000;
 constexpr std::uint8_t kFromPc = 'S';
 constexpr std::uint8_t kFromUnit = 'B';
 
@@ -34,19 +44,77 @@ bool strictlyRising(const std::vector<int> &numbers)
     return std::adjacent_find(numbers.begin(), numbers.end(), [](int a, int b) { return a >= b; }) == numbers.end();
 }
 
+std::vector<int> numbersOfType(const auto &messages, std::uint8_t type)
+{
+    std::vector<int> numbers;
+    for (const auto &m : messages) {
+        if (m.type == type)
+            numbers.push_back(numberOf(m.payload));
+    }
+    return numbers;
+}
+
+// The numbers below `count` that `numbers` lacks.
+std::vector<int> missing(const std::vector<int> &numbers, int count)
+{
+    std::vector<bool> seen(static_cast<std::size_t>(count));
+    for (int n : numbers) {
+        if (n >= 0 && n < count)
+            seen[static_cast<std::size_t>(n)] = true;
+    }
+    std::vector<int> absent;
+    for (int n = 0; n < count; ++n) {
+        if (!seen[static_cast<std::size_t>(n)])
+            absent.push_back(n);
+    }
+    return absent;
+}
+
 class ALinkSoak : public LinkFixture
 {
+protected:
+    // The unit's log around the first write of its message `number` (its number-th frame of
+    // type `type`), to tell what became of a message the PC never delivered.
+    void printUnitLogAround(int number, std::uint8_t type)
+    {
+        const auto log = m_unit->log();
+        int seen = -1;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            if (log[i].kind != unitsim::LogKind::FrameSent || log[i].type != type || ++seen != number)
+                continue;
+            const auto origin = log[i].at;
+            for (std::size_t k = i > 15 ? i - 15 : 0; k < std::min(log.size(), i + 25); ++k) {
+                const auto ms = std::chrono::duration<double, std::milli>(log[k].at - origin).count();
+                std::printf("  %+8.2f ms %-10s seq %2u type 0x%02X len %zu %s\n", ms, unitsim::logKindName(log[k].kind),
+                            log[k].sequence, log[k].type, log[k].length, log[k].note.c_str());
+            }
+            return;
+        }
+    }
 };
 
 } // namespace
 
-TEST_F(ALinkSoak, DeliversEveryUnreportedMessageOnceAndInOrderThroughFaults)
+TEST_F(ALinkSoak, DeliversEveryMessageOnceAndInOrderOrReportsItGivenUp)
 {
     unitsim::UnitTiming unitTiming;
-    unitTiming.retransmitAfter = 40ms;
-    unitTiming.frameSilence = 20ms;
-    unitTiming.sendInterval = 15ms; // leaves the PC silent reads in which to send
-    startUnit(unitTiming);
+    unitTiming.retransmitAfter = 50ms;
+    unitTiming.frameSilence = 10ms;
+    unitTiming.sendInterval = 4ms; // leaves the PC silent reads in which to send
+    unitTiming.quietAfterAck = 3ms;
+    // How long the unit keeps trying is the unit's affair; here it outlasts any stall of a busy
+    // test machine, so that every loss left to see is the PC's.
+    unitTiming.maxWrites = 16;
+    std::atomic<int> atUnitCount{0};
+    m_unit = std::make_unique<unitsim::UnitLink>(unitTiming);
+    m_unit->SetHandler([&](const unitsim::Message &m) {
+        std::lock_guard lock(m_unitMutex);
+        m_unitReceived.push_back(m);
+        ++atUnitCount;
+        return std::vector<unitsim::Message>{};
+    });
+    m_unit->Start();
+    pointPortAt(1, m_unit->slavePath());
     // A stray ACK is left out of the mix: the protocol's acknowledgements carry no sequence, so a
     // stray ACK acknowledges whatever frame the PC has in flight; the directed tests cover it.
     std::vector<Fault> mix;
@@ -58,56 +126,60 @@ TEST_F(ALinkSoak, DeliversEveryUnreportedMessageOnceAndInOrderThroughFaults)
     // ORVEX_SOAK_SEED replays another mix.
     const char *seed = std::getenv("ORVEX_SOAK_SEED");
     m_unit->SetRandomFaults(0.0625, seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261208u, mix);
-    startLink({10ms, 30ms});
+    startLink({2ms, 20ms});
 
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kMessages; ++i) {
         send(kFromPc, numbered(i));
         m_unit->Send({kFromUnit, numbered(i)});
     }
-
-    const auto count = [](const auto &messages, std::uint8_t type) {
-        return static_cast<int>(std::count_if(messages.begin(), messages.end(),
-                                              [&](const auto &m) { return m.type == type; }));
-    };
+    // Everything has been said once the unit has nothing left to send or retry and every message
+    // of the PC has arrived or been reported; a light test, so that polling does not slow the line.
     const bool finished = waitUntil(
         [&] {
-            const auto stats = m_unit->stats();
-            return count(unitReceived(), kFromPc) + static_cast<int>(m_sink.errors().size()) == kMessages
-                && count(m_sink.frames(), kFromUnit) + static_cast<int>(stats.framesGivenUp) == kMessages
-                && m_unit->idle() && m_link->IsEmpty();
+            std::this_thread::sleep_for(50ms);
+            return m_unit->idle() && m_link->IsEmpty()
+                && atUnitCount.load() + static_cast<int>(m_sink.errorCount()) >= kMessages;
         },
-        110s);
+        240s);
+    waitUntil([&] { return m_unit->idle() && m_link->IsEmpty(); }, 1s); // a last retry in flight
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::vector<int> atUnit;
-    for (const auto &m : unitReceived())
-        if (m.type == kFromPc)
-            atUnit.push_back(numberOf(m.payload));
-    std::vector<int> atPc;
-    for (const auto &m : m_sink.frames())
-        if (m.type == kFromUnit)
-            atPc.push_back(numberOf(m.payload));
+    const std::vector<int> atUnit = numbersOfType(unitReceived(), kFromPc);
+    const std::vector<int> atPc = numbersOfType(m_sink.frames(), kFromUnit);
     const auto errors = m_sink.errors();
     const auto stats = m_unit->stats();
-
-    std::printf("soak: %.1f s; PC->unit delivered %zu, lost and reported %zu; unit->PC delivered %zu, "
-                "given up %llu; faults on %llu of %llu frames (%.1f%%), %llu applied; unit rewrites %llu; "
+    std::printf("soak: %.1f s; PC->unit delivered %zu, reported given up %zu; unit->PC delivered %zu; "
+                "faults on %llu of %llu frames (%.1f%%), %llu applied; unit rewrites %llu, gave up %llu; "
                 "duplicates at unit %llu\n",
-                seconds, atUnit.size(), errors.size(), atPc.size(),
-                static_cast<unsigned long long>(stats.framesGivenUp),
-                static_cast<unsigned long long>(stats.randomFaultsArmed),
+                seconds, atUnit.size(), errors.size(), atPc.size(), static_cast<unsigned long long>(stats.randomFaultsArmed),
                 static_cast<unsigned long long>(stats.randomDraws),
                 100.0 * static_cast<double>(stats.randomFaultsArmed) / static_cast<double>(std::max<std::uint64_t>(stats.randomDraws, 1)),
-                static_cast<unsigned long long>(stats.faultsInjected),
-                static_cast<unsigned long long>(stats.rewrites),
+                static_cast<unsigned long long>(stats.faultsInjected), static_cast<unsigned long long>(stats.rewrites),
+                static_cast<unsigned long long>(stats.framesGivenUp),
                 static_cast<unsigned long long>(stats.duplicatesReceived));
 
-    ASSERT_TRUE(finished);
-    EXPECT_TRUE(strictlyRising(atUnit));
+    ASSERT_TRUE(finished) << "the line did not fall quiet in time";
+    EXPECT_EQ(atUnitCount.load(), static_cast<int>(atUnit.size())) << "only the soak's messages reach the unit";
+
+    // Unit to PC: all of them, once each, in order.
+    for (int lost : missing(atPc, kMessages)) {
+        ADD_FAILURE() << "unit message " << lost << " never reached the PC";
+        printUnitLogAround(lost, kFromUnit);
+    }
+    EXPECT_EQ(static_cast<int>(atPc.size()), kMessages);
     EXPECT_TRUE(strictlyRising(atPc));
-    EXPECT_EQ(static_cast<int>(atUnit.size() + errors.size()), kMessages);
+    EXPECT_EQ(stats.framesGivenUp, 0u);
+
+    // PC to unit: once each, in order, and no more missing than reported.
+    EXPECT_TRUE(strictlyRising(atUnit));
+    EXPECT_GE(atUnit.size() + errors.size(), static_cast<std::size_t>(kMessages));
+    EXPECT_LE(errors.size(), static_cast<std::size_t>(kMessages / 20)) << "give-ups only follow faults";
     for (const auto &error : errors)
         EXPECT_EQ(error.errorText, transport::LinkProtocolThread::kNoAcknowledgementText);
-    EXPECT_GT(stats.faultsInjected, 0u);
+
+    // The mix was what it claims to be.
+    const double faultShare = static_cast<double>(stats.randomFaultsArmed) / static_cast<double>(stats.randomDraws);
+    EXPECT_GT(faultShare, 0.04);
+    EXPECT_LT(faultShare, 0.06);
 }
