@@ -9,7 +9,9 @@
 //
 // A stop of the service ends the turns (EndTurns), so that a site send under way is not cut off:
 // stopping between its clear and its tables would leave the unit with its memory cleared and no
-// site.
+// site. Camera commands steer cameras for a service that is going away: those still queued for
+// the unit are dropped at the stop, and those that come during it are refused, so that nothing
+// holds the send's tables back.
 //
 // The hub implements it; service thread only.
 
@@ -31,13 +33,20 @@ public:
     // since the service is stopping. It may be empty, and must not throw.
     using Reply = std::function<void(std::optional<HRESULT>)>;
 
-    // The longest a stop waits for a site send under way. A send takes its 10 s wait and then
-    // the time its tables need on the line; a frame the unit never acknowledges takes about
-    // 0.8 s to give up (4 writes), so a silent unit would hold the stop that long a message.
-    // Measured with the simulated unit (bench/service_stop_bench), from the clear to the end:
-    // a typical forecourt (28 messages) 12.8 s, a large one (146 messages) 24.9 s; the typical
-    // one to a unit silent from the clear on 32.8 s, the large one would take about 130 s.
-    static constexpr std::chrono::seconds kStopWaitLimit{60};
+    // A stop waits for a site send under way while the unit takes its messages, and gives up
+    // once the unit has acknowledged nothing for this long while the link had frames for it: a
+    // frame the unit ignores takes about 0.8 s to give up (4 writes), so this is 6 frames lost
+    // in a row, and a unit that lost them holds no whole site anyway. Without this bound a unit
+    // silent from the clear on would hold the stop about 0.8 s a message (a large site, 146
+    // messages: about 130 s).
+    static constexpr std::chrono::seconds kStopSilenceLimit{5};
+    // Whatever the unit does, a stop ends this long after it came, before the service manager
+    // kills the service (its stop time-out, registration.cpp, leaves a margin for the tear-down).
+    // Measured with the simulated unit (bench/service_stop_bench), from the clear to the end: a
+    // typical forecourt (28 messages) 13.2 s, a large one (146 messages) 26.4 s, either to a unit
+    // silent from the clear on 15.1 s; a stop while a second send waits behind 1,000 camera
+    // commands 16.0 s.
+    static constexpr std::chrono::seconds kStopWaitLimit{80};
 
     virtual ~CommandTurns() = default;
 
@@ -49,11 +58,14 @@ public:
     virtual void RunInTurn(Command command, Reply reply) = 0;
 
     // For a stop of the service: every command waiting, and every one that comes later, is
-    // refused (its reply gets no result). `stop` runs once, on the service thread: at once when
-    // no site send is under way (a read may end at once: nothing on the unit is lost); else once
-    // the send has run its remaining steps (the wait, its tables) and the link has settled every
-    // message queued (each acknowledged, or given up after its 4 writes), or kStopWaitLimit
-    // after this call, whichever comes first. Calls after the first do nothing.
+    // refused (its reply gets no result); the camera commands queued for the unit are dropped,
+    // and those that come later are refused. `stop` runs once, on the service thread: at once
+    // when no site send is under way (a read may end at once: nothing on the unit is lost);
+    // else once the send has run its remaining steps (the wait, its tables) and the link has
+    // settled every message of the send (each acknowledged, or given up after its 4 writes), or
+    // once the unit has left the link's frames unacknowledged for kStopSilenceLimit, or
+    // kStopWaitLimit after this call, whichever comes first. What the stop leaves unsent is
+    // traced at error level. Calls after the first do nothing.
     virtual void EndTurns(std::function<void()> stop) = 0;
 };
 
