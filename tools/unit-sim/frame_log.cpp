@@ -23,6 +23,7 @@ const char *logKindName(LogKind kind)
     case LogKind::FaultInjected: return "fault";
     case LogKind::MessageDropped: return "dropped";
     case LogKind::HandlerFailed: return "handler-failed";
+    case LogKind::WriteCut: return "write-cut";
     }
     return "unknown";
 }

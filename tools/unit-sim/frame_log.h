@@ -34,6 +34,7 @@ enum class LogKind : std::uint8_t {
     FaultInjected,
     MessageDropped, // a message whose frame would be over-long
     HandlerFailed,  // a message handler threw; the frame stays acknowledged, nothing is sent back
+    WriteCut,       // a write left unfinished: the PC read nothing of the line for a second
 };
 
 [[nodiscard]] const char *logKindName(LogKind kind);

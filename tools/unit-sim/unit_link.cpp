@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 #include <poll.h>
@@ -318,6 +319,7 @@ void UnitLink::Impl::onByte(std::uint8_t byte)
         || event == ReceiveEvent::RetransmitRequested) {
         answersOwed = std::max(answersOwed - 1, 0);
         lastAnswer = Clock::now();
+        Change(*this).bump(&UnitStats::answersReceived);
     }
     switch (event) {
     case ReceiveEvent::None:
@@ -362,8 +364,10 @@ void UnitLink::Impl::onFrameEnd(ReceiveEvent event, std::uint8_t lastBefore)
         if (silenced || refused) {
             // The frame counts as never taken, so its next write is new to us.
             receiver.setLastReceivedSequence(lastBefore);
-            change.note(LogKind::FaultInjected,
-                        silenced ? "silence: frame from the PC ignored" : "nak: frame from the PC refused", now);
+            // With the frame's number and type, so that a test can count the writes of one frame.
+            change.record({now, LogKind::FaultInjected, receiver.sequence(), receiver.type(),
+                           receiver.payload().size(),
+                           silenced ? "silence: frame from the PC ignored" : "nak: frame from the PC refused"});
             if (refused)
                 answer.push_back(ctl::NAK);
         } else {
@@ -504,8 +508,10 @@ std::vector<std::uint8_t> UnitLink::Impl::prepareWrite(Change &change, WriteKind
     std::vector<std::uint8_t> bytes = pending;
     const std::string fault = faults.DamageWrite(bytes);
     ++writes;
-    if (fault != faultName(Fault::CutFrame))
+    if (fault != faultName(Fault::CutFrame)) {
         ++answersOwed;
+        change.bump(&UnitStats::wholeWrites);
+    }
     // Judged from here: the bytes go out as soon as the change is made.
     sendTime = Clock::now();
     change.record({sendTime, kind == WriteKind::First ? LogKind::FrameSent : LogKind::FrameRewritten,
@@ -519,19 +525,45 @@ std::vector<std::uint8_t> UnitLink::Impl::prepareWrite(Change &change, WriteKind
 
 void UnitLink::Impl::writeAll(const std::vector<std::uint8_t> &bytes)
 {
-    const auto deadline = Clock::now() + 1s;
+    // A PC that reads nothing for a second (its port closed, its link ended) must not hold the
+    // unit's thread. The second is counted in polls that found no room, not on the clock: a stall
+    // of this thread, however long, is no sign that the PC stopped reading, and the first write is
+    // always tried.
+    constexpr int kPollMs = 20;
+    constexpr int kEmptyPollLimit = 1000 / kPollMs;
     std::size_t sent = 0;
-    while (sent < bytes.size() && Clock::now() < deadline && !stopRequest) {
+    int emptyPolls = 0;
+    std::string failure;
+    while (sent < bytes.size() && !stopRequest) {
         const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
+            emptyPolls = 0;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            failure = std::strerror(errno);
+            break;
+        }
+        if (emptyPolls == kEmptyPollLimit) {
+            failure = "the PC read nothing for a second";
+            break;
+        }
         pollfd pfd{fd, POLLOUT, 0};
-        ::poll(&pfd, 1, 20);
+        const int ready = ::poll(&pfd, 1, kPollMs);
+        const bool hungUp = ready > 0 && (pfd.revents & (POLLHUP | POLLERR));
+        if (ready > 0 && (pfd.revents & POLLOUT) && !hungUp)
+            continue;
+        ++emptyPolls;
+        if (hungUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs)); // poll answers at once
     }
+    if (failure.empty() || stopRequest)
+        return;
+    Change change(*this);
+    change.note(LogKind::WriteCut, std::to_string(sent) + " of " + std::to_string(bytes.size())
+                                       + " bytes written: " + failure);
+    change.bump(&UnitStats::writesCut);
 }
 
 } // namespace unitsim

@@ -77,6 +77,12 @@ struct UnitStats
     std::uint64_t framesAcked = 0;
     std::uint64_t rewrites = 0;
     std::uint64_t framesGivenUp = 0;
+    // Writes of the unit's frames that left whole (all but cut ones), each owed an answer, and the
+    // answers the PC gave (ACK, NAK, or CAN inside its own frame): once the unit is idle, the two
+    // are equal when the PC has answered every write.
+    std::uint64_t wholeWrites = 0;
+    std::uint64_t answersReceived = 0;
+    std::uint64_t writesCut = 0; // writes left unfinished because the PC read nothing for a second
     std::uint64_t faultsInjected = 0;    // faults applied (a silence of 3 frames counts 3)
     std::uint64_t randomDraws = 0;       // frames considered for a random fault
     std::uint64_t randomFaultsArmed = 0; // frames given one

@@ -78,12 +78,15 @@ protected:
         startUnit();
     }
     bool unitGot(std::size_t n) { return waitUntil([&] { return unitReceived().size() >= n; }); }
-    // Writes of a frame of `type` that the unit has read, new or again.
+    // Writes of a frame of `type` that the unit has read: taken, taken again, or ignored or refused
+    // by an injected fault.
     std::size_t writesOf(std::uint8_t type)
     {
         std::size_t n = 0;
         for (auto &e : m_unit->log())
-            n += (e.kind == LogKind::FrameReceived || e.kind == LogKind::FrameDuplicate) && e.type == type;
+            n += (e.kind == LogKind::FrameReceived || e.kind == LogKind::FrameDuplicate
+                  || e.kind == LogKind::FaultInjected)
+                && e.type == type;
         return n;
     }
 };
@@ -128,10 +131,18 @@ TEST_F(ALinkReceiver, AbandonsACutFrameWithoutAnswerAndTakesTheRewrite)
     restartUnit(patientUnit());
     m_unit->InjectFault(Fault::CutFrame);
     m_unit->Send({'D', {0x41, 0x42, 0x43, 0x44, 0x45, 0x46}});
-    ASSERT_TRUE(delivered(1));
+    // However late either thread runs, the unit writes again until it has an answer and the link
+    // answers every whole write: the first, the one after the cut, unanswered would leave the two
+    // counts apart for good.
+    ASSERT_TRUE(waitUntil([&] {
+        const unitsim::UnitStats stats = m_unit->stats();
+        return m_unit->idle() && stats.answersReceived == stats.wholeWrites;
+    })) << "answers " << m_unit->stats().answersReceived << " to " << m_unit->stats().wholeWrites << " whole writes";
     EXPECT_EQ(unitLogCount(LogKind::FrameNaked), 0u);
-    // The unit writes again after its silence; a late acknowledgement may let it write more.
-    EXPECT_GE(m_unit->stats().rewrites, 1u);
+    EXPECT_EQ(unitLogCount(LogKind::FrameSent, "cut-frame"), 1u);
+    EXPECT_GE(m_unit->stats().wholeWrites, 1u);
+    m_link.reset(); // every write is answered, so nothing is left to deliver
+    ASSERT_EQ(m_sink.frames().size(), 1u);
     EXPECT_EQ(m_sink.frames()[0].payload.size(), 6u);
 }
 
@@ -220,6 +231,8 @@ TEST_F(ALinkTransmitter, GivesUpAfterFourWritesSendsTheNextAndReportsOneError)
     ASSERT_TRUE(unitGot(1));
     ASSERT_TRUE(waitUntil([&] { return !m_sink.errors().empty(); }));
     EXPECT_EQ(unitReceived()[0].type, 'b');
+    // Every write of 'a' came before the first of 'b', which the unit has taken.
+    EXPECT_EQ(writesOf('a'), 4u);
     EXPECT_EQ(unitLogCount(LogKind::FaultInjected, "silence"), 4u);
     EXPECT_EQ(m_sink.errors()[0].errorText, "No acknowledgement from unit after 4 attempts");
     EXPECT_EQ(m_sink.errorPayloadSizes()[0], 255u);
@@ -241,6 +254,7 @@ TEST_F(ALinkTransmitter, TakesThreeNaksThenAnAckWithoutError)
     send('b', {2});
     ASSERT_TRUE(unitGot(2));
     EXPECT_EQ(unitReceived()[0].type, 'a');
+    EXPECT_EQ(writesOf('a'), 4u);
     EXPECT_EQ(unitLogCount(LogKind::FaultInjected, "nak"), 3u);
     EXPECT_TRUE(m_sink.errors().empty());
 }
