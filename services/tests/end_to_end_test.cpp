@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 using fakes::Call;
@@ -133,9 +134,12 @@ TEST_F(AServiceOverTheSimulatedUnit, ReportsTheUnitOnlineWithTheVersionsItAnswer
     advance(1000);
     advance(1000); // the probe
     ASSERT_TRUE(fakes::waitUntil([&] { return unit->stats().framesSent >= 1; })); // the unit's answer
-    // The transport keeps the unit's order, so once this marker is through, so is the answer.
+    // The transport keeps the unit's order, so once this marker is through, so is the answer; a
+    // status line of another kind (the probe given up while the unit was stalled) says nothing of
+    // the answer.
     unit->Send(unitsim::DebugText("marker"));
-    ASSERT_TRUE(fakes::waitUntil([&] { return status->log.size() >= 1; }));
+    const std::string marker = Call("Debug", "marker");
+    ASSERT_TRUE(fakes::waitUntil([&] { return std::ranges::count(status->log.lines(), marker) == 1; }));
     advance(3000); // the decision
     // The link runs on the line's own timings: a stall of the unit's thread longer than its four
     // writes has it give a frame up, which the unit has nonetheless read.
