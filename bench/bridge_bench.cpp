@@ -14,7 +14,9 @@
 // recognizer runs on a clock the benchmark moves, one second per move once the recognizer has
 // caught up with it, so the figures are those of 100 minutes of forecourt without the wait:
 // requests still waiting at the end (backlog), the longest wait from a move to its request
-// (max_wait_s), and the heap the run left in use (heap_growth_kb).
+// (max_wait_s), and the heap the run left in use (heap_growth_kb). Plate reads: a camera move and
+// a plate read 0.2 s after it, on the real clock; how long the read takes to reach the recorder
+// while the camera settles (read_mean_s, read_max_s).
 
 #include "recorder_bridge/licence_plate_recognizer.h"
 #include "recorder_bridge/message_item.h"
@@ -246,7 +248,8 @@ void BM_EventLatencyInputToRecorder(benchmark::State &state)
 }
 BENCHMARK(BM_EventLatencyInputToRecorder)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Notes when each plate image request goes out, by the recognizer's clock.
+// Notes when each plate image request goes out, and when each plate read is passed on, by the
+// recognizer's clock.
 class RequestTimes final : public ILicencePlateRecognizerEvents
 {
 public:
@@ -262,6 +265,8 @@ public:
                                           std::int16_t, const std::string &, const std::string &,
                                           const std::string &) override
     {
+        std::lock_guard lock(m_mutex);
+        m_reads.push_back(m_clock.Now());
         return S_OK;
     }
     [[nodiscard]] std::size_t count() const
@@ -274,26 +279,43 @@ public:
         std::lock_guard lock(m_mutex);
         return m_times;
     }
+    [[nodiscard]] std::vector<PlateClock::TimePoint> reads() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_reads;
+    }
 
 private:
     const PlateClock &m_clock;
     mutable std::mutex m_mutex;
     std::vector<PlateClock::TimePoint> m_times;
+    std::vector<PlateClock::TimePoint> m_reads;
 };
+
+// A recognizer with the shipped settings on `clock`, telling `events`; null, with the run marked
+// skipped, when the shipped PlateCaptureDelay is not the 5000 ms these figures assume.
+std::shared_ptr<LicencePlateRecognizer> ShippedRecognizer(benchmark::State &state, std::shared_ptr<PlateClock> clock,
+                                                          const std::shared_ptr<RequestTimes> &events)
+{
+    auto recognizer = std::make_shared<LicencePlateRecognizer>(RulesFolder(), std::move(clock));
+    if (recognizer->settings().plateCaptureDelayMs != 5000) {
+        state.SkipWithError("PlateCaptureDelay is not the shipped 5000 ms");
+        return nullptr;
+    }
+    std::uint32_t cookie = 0;
+    recognizer->Advise(events, &cookie);
+    return recognizer;
+}
 
 void BM_PlateRequestsUnderACameraMoveASecond(benchmark::State &state)
 {
     constexpr std::size_t kMoves = 6000;
     for (auto _ : state) {
         auto clock = std::make_shared<ManualPlateClock>();
-        auto recognizer = std::make_shared<LicencePlateRecognizer>(RulesFolder(), clock);
-        if (recognizer->settings().plateCaptureDelayMs != 5000) {
-            state.SkipWithError("PlateCaptureDelay is not the shipped 5000 ms");
-            return;
-        }
         auto requests = std::make_shared<RequestTimes>(*clock, kMoves);
-        std::uint32_t cookie = 0;
-        recognizer->Advise(requests, &cookie);
+        const auto recognizer = ShippedRecognizer(state, clock, requests);
+        if (!recognizer)
+            return;
         std::vector<PlateClock::TimePoint> moves;
         moves.reserve(kMoves);
         // The run's own records are made; what grows from here is the recognizer's.
@@ -330,6 +352,41 @@ void BM_PlateRequestsUnderACameraMoveASecond(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlateRequestsUnderACameraMoveASecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A camera move, then 0.2 s later a plate read, under the shipped 5 s delay and the real clock:
+// how long the read takes from its posting to OnRecognizeRegistrationNumber, over 10 moves.
+void BM_PlateReadWhileACameraSettles(benchmark::State &state)
+{
+    constexpr int kMoves = 10;
+    for (auto _ : state) {
+        auto clock = std::make_shared<SteadyPlateClock>();
+        auto events = std::make_shared<RequestTimes>(*clock, kMoves);
+        const auto recognizer = ShippedRecognizer(state, clock, events);
+        if (!recognizer)
+            return;
+        double worstS = 0;
+        double totalS = 0;
+        for (int move = 0; move < kMoves; ++move) {
+            auto plate = std::make_unique<MessageItem>(ItemType::PlateImageCapture);
+            plate->CameraID = 1;
+            recognizer->Post(std::move(plate));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            auto read = std::make_unique<MessageItem>(ItemType::RecognizeRegistrationNumber);
+            read->VehicleRegistrationNumber = "AB12CDE";
+            const PlateClock::TimePoint posted = clock->Now();
+            recognizer->Post(std::move(read));
+            while (events->reads().size() < static_cast<std::size_t>(move + 1))
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            const double tookS = std::chrono::duration<double>(events->reads().back() - posted).count();
+            worstS = std::max(worstS, tookS);
+            totalS += tookS;
+        }
+        state.counters["read_mean_s"] = totalS / kMoves;
+        state.counters["read_max_s"] = worstS;
+        recognizer->Shutdown();
+    }
+}
+BENCHMARK(BM_PlateReadWhileACameraSettles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

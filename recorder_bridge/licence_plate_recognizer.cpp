@@ -5,6 +5,7 @@
 #include "support/queued_worker_thread.h"
 
 #include <chrono>
+#include <deque>
 #include <limits>
 
 #include <strings.h>
@@ -24,8 +25,11 @@ struct LicencePlateRecognizer::PostedItem final : support::QueueItem
     PlateClock::TimePoint postedAt;
 };
 
-// The recognizer's thread: idle until an item is posted. A plate wait is on the recognizer's
-// clock, which a shutdown interrupts before it stops this thread.
+// The recognizer's thread: idle until an item is posted. Plate requests wait in a line of their
+// own, in the order posted, each until its due time; every other item is handled as soon as it is
+// taken, in its order with the others, so that no registration number waits for a camera to
+// settle. A post ends a plate wait (through the clock), and a shutdown interrupts it before it
+// stops this thread.
 class LicencePlateRecognizer::Worker final : public support::QueuedWorkerThread
 {
 public:
@@ -41,20 +45,53 @@ protected:
     {
         while (!StopRequested()) {
             try {
-                if (std::unique_ptr<support::QueueItem> queued = Pop()) {
-                    if (auto *posted = dynamic_cast<PostedItem *>(queued.get()))
-                        m_owner.HandleItem(*posted);
-                }
+                takePosted();
+                sendDue();
             } catch (...) {
                 support::TraceError("LicencePlateRecognizer thread caught exception");
             }
-            IdleWhileEmpty();
+            if (m_plates.empty()) {
+                IdleWhileEmpty();
+                continue;
+            }
+            if (m_owner.m_clock->WaitUntil(dueOf(*m_plates.front())) == PlateClock::WaitEnd::Interrupted)
+                return; // shutting down: no request goes out
         }
     }
     void HandleItem(support::QueueItem &) override {}
 
 private:
+    PlateClock::TimePoint dueOf(const PostedItem &posted) const
+    {
+        return posted.postedAt + std::chrono::milliseconds(m_owner.m_settings.plateCaptureDelayMs);
+    }
+    void takePosted()
+    {
+        while (std::unique_ptr<support::QueueItem> queued = Pop()) {
+            auto *posted = dynamic_cast<PostedItem *>(queued.get());
+            if (!posted)
+                continue;
+            if (posted->item->Type != ItemType::PlateImageCapture) {
+                m_owner.HandleItem(*posted);
+                continue;
+            }
+            support::TraceDebug("Sleeping for a while before requesting plate image capture");
+            std::unique_ptr<PostedItem> plate(static_cast<PostedItem *>(queued.release()));
+            m_plates.push_back(std::move(plate));
+        }
+    }
+    void sendDue()
+    {
+        while (!m_plates.empty() && m_owner.m_clock->Now() >= dueOf(*m_plates.front())) {
+            const std::unique_ptr<PostedItem> due = std::move(m_plates.front());
+            m_plates.pop_front();
+            m_owner.HandleItem(*due);
+        }
+    }
+
     LicencePlateRecognizer &m_owner;
+    // Plate requests taken from the queue and not yet due, oldest first; this thread's only.
+    std::deque<std::unique_ptr<PostedItem>> m_plates;
 };
 
 namespace {
@@ -154,7 +191,10 @@ bool LicencePlateRecognizer::Post(std::unique_ptr<MessageItem> item)
         return false;
     std::unique_ptr<support::QueueItem> queued =
         std::make_unique<PostedItem>(std::move(item), m_clock->Now());
-    return m_worker->Post(queued);
+    if (!m_worker->Post(queued))
+        return false;
+    m_clock->Wake(); // a worker waiting for a plate request's due time takes the item now
+    return true;
 }
 
 std::vector<std::int16_t> LicencePlateRecognizer::OpenRequests() const
@@ -229,9 +269,7 @@ void LicencePlateRecognizer::HandleItem(const PostedItem &posted)
 void LicencePlateRecognizer::RequestPlateImage(const PostedItem &posted)
 {
     const MessageItem &item = *posted.item;
-    support::TraceDebug("Sleeping for a while before requesting plate image capture");
-    const auto due = posted.postedAt + std::chrono::milliseconds(m_settings.plateCaptureDelayMs);
-    if (!m_clock->WaitUntil(due) || m_shutDown.load())
+    if (m_shutDown.load())
         return; // the bridge is going down: no request goes out
     support::TraceDebug("Sending Capture for Plate Image");
     {

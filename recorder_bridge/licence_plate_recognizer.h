@@ -5,11 +5,12 @@
 // A plate capture item (68) falls due the plate capture delay after it was posted, so the
 // camera can settle; then it opens a capture request and fires OnRequestImageCapture. Each
 // answer (ImageAvailable, ImageCaptureError) settles the oldest open request, whatever its
-// camera. A registration number item (37) fires OnRecognizeRegistrationNumber. Items are handled
-// one at a time in the order posted, so a number posted during a plate wait fires after that
-// request; since every plate item waits the same delay from its own posting, a camera that moves
-// more often than the delay never makes the requests fall behind: each goes out at its due time,
-// or as soon as the ones before it have been fired.
+// camera. A registration number item (37) fires OnRecognizeRegistrationNumber. Only plate capture
+// items wait: they go out in the order posted, each at its due time or as soon as the ones before
+// it have gone, while every other item is handled as soon as the worker takes it, in the order
+// posted with the others, so that a registration number read while a camera settles is passed on
+// at once. Since every plate item waits the same delay from its own posting, a camera that moves
+// more often than the delay never makes the requests fall behind.
 //
 // Settings come from the install folder's OrvexSettings.ini ([ImageCapture] and [LPR]) at
 // construction and are written back at once, so the file always shows the values in force. A

@@ -2,14 +2,25 @@
 
 namespace recorder_bridge {
 
-bool PlateClock::WaitUntil(TimePoint due)
+PlateClock::WaitEnd PlateClock::WaitUntil(TimePoint due)
 {
     std::unique_lock lock(m_mutex);
     m_waiting = due;
-    while (!m_interrupted && Now() < due)
+    while (!m_interrupted && !m_woken && Now() < due)
         WaitLocked(lock, due);
     m_waiting.reset();
-    return !m_interrupted;
+    const WaitEnd end = m_interrupted ? WaitEnd::Interrupted : m_woken ? WaitEnd::Woken : WaitEnd::Due;
+    m_woken = false;
+    return end;
+}
+
+void PlateClock::Wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+    }
+    m_changed.notify_all();
 }
 
 void PlateClock::Interrupt()

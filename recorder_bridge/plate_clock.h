@@ -1,8 +1,11 @@
 #pragma once
 // The time by which plate image requests fall due, and the recognizer's wait for it.
 //
-// The recognizer's thread waits in WaitUntil; Interrupt, from any thread, ends that wait and
-// every later one, so that a shutdown never sits out a delay (which may be 49 days).
+// The recognizer's thread waits in WaitUntil; Wake, from any thread, ends that wait (or the next
+// one, when none is in progress, so that a wake between the recognizer's last look at its queue
+// and its wait is not lost), so that an item posted meanwhile is not held back; Interrupt ends
+// that wait and every later one, so that a shutdown never sits out a delay (which may be 49
+// days).
 // SteadyPlateClock is the monotonic system clock; ManualPlateClock moves only when told to, so
 // that tests and benchmarks can say exactly when each request falls due.
 
@@ -21,9 +24,13 @@ public:
 
     virtual ~PlateClock() = default;
 
+    enum class WaitEnd { Due, Woken, Interrupted };
+
     [[nodiscard]] virtual TimePoint Now() const = 0;
-    // Blocks until Now() has reached `due` (true) or Interrupt has been called (false).
-    bool WaitUntil(TimePoint due);
+    // Blocks until Now() has reached `due`, Wake has been called since the last wait ended, or
+    // Interrupt has been called; says which, Interrupted first.
+    WaitEnd WaitUntil(TimePoint due);
+    void Wake();
     void Interrupt();
 
 protected:
@@ -35,6 +42,7 @@ protected:
     std::optional<TimePoint> m_waiting; // the due time of the wait in progress
 
 private:
+    bool m_woken = false;
     bool m_interrupted = false;
 };
 

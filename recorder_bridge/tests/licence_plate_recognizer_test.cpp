@@ -146,11 +146,17 @@ TEST_F(ARecognizer, SettlesTheOldestRequestWithEachAnswerWhateverItsCamera)
     EXPECT_TRUE(recognizer->OpenRequests().empty());
 }
 
-TEST_F(ARecognizer, FiresARegistrationPostedDuringAPlateWaitAfterThatRequest)
+// A registration number read while a camera settles is passed on at once, ahead of the plate
+// request posted before it, which still waits for its own time.
+TEST_F(ARecognizer, FiresARegistrationPostedDuringAPlateWaitAtOnce)
 {
-    settings().writeInt("LPR", "PlateCaptureDelay", 50);
-    auto recognizer = Make();
+    using namespace std::chrono_literals;
+    auto clock = std::make_shared<ManualPlateClock>();
+    auto recognizer = Make(clock);
+    ASSERT_EQ(recognizer->settings().plateCaptureDelayMs, 5000u);
+    const PlateClock::TimePoint due = clock->Now() + 5s;
     ASSERT_TRUE(recognizer->Post(Plate(3)));
+    clock->Advance(200ms);
     auto rego = std::make_unique<MessageItem>(ItemType::RecognizeRegistrationNumber);
     rego->FuellingPositionID = 2;
     rego->CameraID = 3;
@@ -158,17 +164,19 @@ TEST_F(ARecognizer, FiresARegistrationPostedDuringAPlateWaitAfterThatRequest)
     rego->VehicleRegistrationNumber = "AB12CDE";
     rego->ConfidenceLevel = "90";
     rego->ImageTimestamp = "img";
-    const std::int16_t seq = rego->EventSequenceNumber;
+    const std::string fired =
+        "OnRecognizeRegistrationNumber(TS," + std::to_string(rego->EventSequenceNumber) + ",2,3,7,AB12CDE,90,img)";
     ASSERT_TRUE(recognizer->Post(std::move(rego)));
+    ASSERT_TRUE(WaitUntil([&] { return log.size() == 1 && clock->Waiting() == due; }))
+        << log.size() << " events";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{fired});
+    clock->Advance(4800ms);
     ASSERT_TRUE(WaitUntil([&] { return log.size() == 2; }));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"OnRequestImageCapture(3)",
-                                                     "OnRecognizeRegistrationNumber(TS," + std::to_string(seq) +
-                                                         ",2,3,7,AB12CDE,90,img)"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{fired, Request(3)}));
 }
 
 // A camera that moves every second under the shipped 5 s delay: each request goes out 5 s after
-// its own posting, in order, and a registration posted among them stays behind the request
-// posted before it.
+// its own posting, in order.
 TEST_F(ARecognizer, SendsEachPlateRequestTheDelayAfterItsOwnPosting)
 {
     using namespace std::chrono_literals;
@@ -177,26 +185,18 @@ TEST_F(ARecognizer, SendsEachPlateRequestTheDelayAfterItsOwnPosting)
     ASSERT_EQ(recognizer->settings().plateCaptureDelayMs, 5000u);
     const PlateClock::TimePoint start = clock->Now();
     constexpr std::int16_t kMoves = 6;
-    constexpr std::int16_t kRegoAfter = 3;
     std::vector<std::string> expected;
     for (std::int16_t camera = 1; camera <= kMoves; ++camera) {
         if (camera > 1)
             clock->Advance(1s);
         ASSERT_TRUE(recognizer->Post(Plate(camera)));
         expected.push_back(Request(camera));
-        if (camera == kRegoAfter) {
-            auto rego = std::make_unique<MessageItem>(ItemType::RecognizeRegistrationNumber);
-            rego->VehicleRegistrationNumber = "AB12CDE";
-            expected.push_back("OnRecognizeRegistrationNumber(TS,"
-                               + std::to_string(rego->EventSequenceNumber) + ",0,0,0,AB12CDE,,)");
-            ASSERT_TRUE(recognizer->Post(std::move(rego)));
-        }
     }
     // The clock reads 5 s past the first posting: each step lets exactly one request fall due,
     // and the recognizer must then be waiting for the next one, having fired nothing early.
     for (std::int16_t fired = 1; fired <= kMoves; ++fired) {
         clock->Advance(fired == 1 ? 0s : 1s);
-        const std::size_t lines = static_cast<std::size_t>(fired) + (fired >= kRegoAfter ? 1 : 0);
+        const auto lines = static_cast<std::size_t>(fired);
         const std::optional<PlateClock::TimePoint> next =
             fired < kMoves ? std::optional(start + std::chrono::seconds(5 + fired)) : std::nullopt;
         ASSERT_TRUE(WaitUntil([&] { return log.size() >= lines && clock->Waiting() == next; }))
