@@ -3,7 +3,8 @@
 #   bin/                            the programs (orvex_install_program)
 #   lib/orvex/                      the service's libraries, private to it (orvex_install_library);
 #                                   the programs find them through their RPATH
-#   share/orvex/                    the shipped data files, linked into the install folder
+#   share/orvex/                    the shipped data files, linked into the install folder, and
+#                                   the sample site file data/*.ovx, which is not
 #   share/applications/             data/*.desktop
 #   share/mime/packages/            data/*.mime.xml, as <name>.xml
 #   share/dbus-1/system.d/          the system bus policy; with ORVEX_INSTALL_REGISTRATION (a

@@ -29,8 +29,12 @@ install(FILES ${orvex_data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex)
 set(orvex_tmpfiles "# The install folder: the service (user orvex) and callers (group orvex) write there.\n")
 string(APPEND orvex_tmpfiles "d ${ORVEX_INSTALL_FOLDER} 2770 orvex orvex -\n")
 string(APPEND orvex_tmpfiles "d ${ORVEX_INSTALL_FOLDER}/Data 2770 orvex orvex -\n")
+# Sample site files stay in share/orvex, for an engineer to copy into Data/ and edit there.
 foreach(file IN LISTS orvex_data_files)
     get_filename_component(name ${file} NAME)
+    if(name MATCHES "\\.ovx$")
+        continue()
+    endif()
     string(APPEND orvex_tmpfiles
            "L ${ORVEX_INSTALL_FOLDER}/${name} - - - - ${CMAKE_INSTALL_FULL_DATADIR}/orvex/${name}\n")
 endforeach()

@@ -103,11 +103,11 @@ HRESULT OrvexConfigData::UnInitializeStorage()
 HRESULT OrvexConfigData::LoadSite(const std::string *siteName)
 {
     if (!m_storage)
-        return E_UNEXPECTED;
+        return traceLoadFailure({}, E_UNEXPECTED, "the storage is not initialised");
     if (m_loaded)
         return S_FALSE;
     if (!siteName)
-        return E_POINTER;
+        return traceLoadFailure({}, E_POINTER, "no site name was given");
     const HRESULT hr = loadStoredSite(*siteName);
     if (FAILED(hr))
         return hr;
@@ -120,18 +120,28 @@ HRESULT OrvexConfigData::loadStoredSite(const std::string &siteName)
     const std::string name = siteName;
     std::shared_ptr<configstore::ISite> site;
     HRESULT hr = m_store->GetSite(&name, &site);
+    if (hr == E_INVALIDARG)
+        return traceLoadFailure(siteName, hr, "there is no site of that name");
     if (FAILED(hr))
-        return hr;
+        return traceLoadFailure(siteName, hr, DescribeResult(hr));
     if (!site)
-        return E_FAIL;
+        return traceLoadFailure(siteName, E_FAIL, "the store gave no site");
+    // A site file may hold a TIMES that lacks a priority's element, which the store keeps as it
+    // is: the site has no value for it, and the client must hear which one.
     Times dwell{};
     Times intervisit{};
-    for (std::int16_t priority = 1; priority <= kPriorities && SUCCEEDED(hr); ++priority)
+    for (std::int16_t priority = 1; priority <= kPriorities; ++priority) {
         hr = site->GetDwellTime(priority, &dwell.at(slot(priority)));
-    for (std::int16_t priority = 1; priority <= kPriorities && SUCCEEDED(hr); ++priority)
+        if (FAILED(hr))
+            return traceLoadFailure(siteName, hr,
+                                    "the site gives no dwell time for priority " + std::to_string(priority));
+    }
+    for (std::int16_t priority = 1; priority <= kPriorities; ++priority) {
         hr = site->GetIntervisitTime(priority, &intervisit.at(slot(priority)));
-    if (FAILED(hr))
-        return hr;
+        if (FAILED(hr))
+            return traceLoadFailure(siteName, hr,
+                                    "the site gives no intervisit time for priority " + std::to_string(priority));
+    }
     m_site = std::move(site);
     m_siteName = siteName;
     m_dwell = dwell;
@@ -243,6 +253,16 @@ void OrvexConfigData::traceFileFailure(const char *verb, const char *preposition
     support::TraceError("Error %s Site \"%s\" %s %s: 0x%x - %s", verb, siteName.c_str(), preposition,
                         fileName.c_str(), static_cast<unsigned>(hr), why.c_str());
     m_errorDescription = std::move(why);
+}
+
+HRESULT OrvexConfigData::traceLoadFailure(const std::string &siteName, HRESULT hr, std::string reason)
+{
+    // The client only learns the code; the engineer reading the trace, and the client that asks,
+    // need why.
+    support::TraceError("Error Loading Site \"%s\": 0x%x - %s", siteName.c_str(), static_cast<unsigned>(hr),
+                        reason.c_str());
+    m_errorDescription = std::move(reason);
+    return hr;
 }
 
 HRESULT OrvexConfigData::GetErrorDescription(std::string *description)

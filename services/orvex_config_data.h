@@ -65,7 +65,7 @@ public:
     HRESULT UnInitializeStorage() override;
     HRESULT UnloadSiteButKeepCameraData() override;
     HRESULT RetrievePOS(std::shared_ptr<IPOSData> *points) override;
-    // The reason of the last failed import or export since it was last asked for.
+    // The reason of the last failed import, export or load since it was last asked for.
     HRESULT GetErrorDescription(std::string *description) override;
 
     // SiteExchange. SendCurrentSite gives E_UNEXPECTED, sending nothing, before
@@ -129,6 +129,9 @@ private:
     // GetErrorDescription.
     void traceFileFailure(const char *verb, const char *preposition, const std::string &siteName,
                           const std::string &fileName, HRESULT hr, const std::string &reason);
+    // Traces a failed LoadSite: "Error Loading Site "Default": 0x80004005 - <reason>", and keeps
+    // the reason for GetErrorDescription; returns `hr`.
+    HRESULT traceLoadFailure(const std::string &siteName, HRESULT hr, std::string reason);
 
     // In the order the site is built: devices, events, dispensers, cameras, points of sale.
     std::shared_ptr<DeviceData> m_devices;
@@ -144,7 +147,7 @@ private:
     std::string m_siteName; // of m_site
     std::shared_ptr<configstore::IOrvexConfig> m_store;
     StoreFactory m_storeFactory;
-    std::string m_errorDescription; // of the last failed import or export, until asked for
+    std::string m_errorDescription; // of the last failed import, export or load, until asked for
     UnitFields::Warn m_warningSink;
     UnitSiteExchange m_exchange;
 };

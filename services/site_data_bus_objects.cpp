@@ -22,7 +22,7 @@ public:
 private:
     int32_t LoadSite(const std::string &siteName) override
     {
-        return reply(&IOrvexConfigData::LoadSite, &siteName);
+        return keepReason(reply(&IOrvexConfigData::LoadSite, &siteName));
     }
     std::tuple<int32_t, int16_t> GetDwellTime(const int16_t &priority) override
     {

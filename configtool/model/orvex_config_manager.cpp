@@ -153,7 +153,7 @@ void OrvexConfigManager::showNoSite()
     UpdateMenus();
 }
 
-QString OrvexConfigManager::whyImportFailed(HRESULT hr) const
+QString OrvexConfigManager::whyFailed(HRESULT hr) const
 {
     std::string reason;
     try {
@@ -176,21 +176,28 @@ void OrvexConfigManager::OpenOrCreateSite(const QString &nameOrPath, bool isNew,
         return;
     if (isNew) {
         setPanel(StatusPanels::Activity, QStringLiteral("Creating New Site"));
-        ThrowIfFailed(m_configData->NewSite(&kSite));
+        createSite();
     } else {
         setPanel(StatusPanels::Activity, QStringLiteral("Loading Site ") + nameOrPath);
         const std::string path = nameOrPath.toStdString();
-        const HRESULT hr = m_configData->ImportSite(&kSite, &path);
+        HRESULT hr = m_configData->ImportSite(&kSite, &path);
+        const bool imported = SUCCEEDED(hr);
+        if (imported)
+            hr = m_configData->LoadSite(&kSite);
         if (FAILED(hr)) {
+            const QString reason = whyFailed(hr);
+            // A site the service took from the file but cannot load (a time it lacks) must not
+            // stay behind under the one name, where New would find it again.
+            if (imported)
+                dropUnloadableSite();
             setPanel(StatusPanels::Activity, QString());
-            m_host.prompter().error(loadingError(fileNameOf(nameOrPath), whyImportFailed(hr)));
+            m_host.prompter().error(loadingError(fileNameOf(nameOrPath), reason));
             // A site open before was closed for the import: show that none is open now rather
             // than its rows.
             showNoSite();
             return;
         }
     }
-    ThrowIfFailed(m_configData->LoadSite(&kSite));
     m_siteOpen = true;
     m_isNew = isNew;
     m_siteFile = isNew ? QString::fromLatin1(kSiteName) : nameOrPath;
@@ -211,6 +218,26 @@ void OrvexConfigManager::OpenOrCreateSite(const QString &nameOrPath, bool isNew,
     }
     setPanel(StatusPanels::Activity, QString());
     setPanel(StatusPanels::Site, isNew ? QStringLiteral("New Site") : fileNameOf(nameOrPath));
+}
+
+void OrvexConfigManager::createSite()
+{
+    ThrowIfFailed(m_configData->NewSite(&kSite));
+    HRESULT hr = m_configData->LoadSite(&kSite);
+    if (SUCCEEDED(hr))
+        return;
+    // New finds the service's site of that name when there is one. One that cannot be loaded
+    // (left by another client, or by an open that failed) gives way to a new, empty site.
+    dropUnloadableSite();
+    ThrowIfFailed(m_configData->NewSite(&kSite));
+    hr = m_configData->LoadSite(&kSite);
+    if (FAILED(hr))
+        throw ComError(hr, whyFailed(hr).toStdString());
+}
+
+void OrvexConfigManager::dropUnloadableSite()
+{
+    ThrowIfFailed(m_configData->DeleteSite(&kSite));
 }
 
 void OrvexConfigManager::NewSite(bool withDefaults)

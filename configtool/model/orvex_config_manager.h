@@ -134,9 +134,14 @@ public:
 
 private:
     void OpenOrCreateSite(const QString &nameOrPath, bool isNew, bool withDefaults);
-    // Why the service could not import a file (its own words when it kept them, else the text
-    // of `hr`).
-    [[nodiscard]] QString whyImportFailed(HRESULT hr) const;
+    // Why the service could not import or load a site (its own words when it kept them, else
+    // the text of `hr`).
+    [[nodiscard]] QString whyFailed(HRESULT hr) const;
+    // The service's new site "Default", loaded: the one of that name when it loads, else a new
+    // one in its place.
+    void createSite();
+    // Deletes the service's site "Default", which failed to load.
+    void dropUnloadableSite();
     void CloseSite();
     void StartTransfer(bool send);
     void finishTransferWhenDone();

@@ -177,6 +177,56 @@ TEST_F(ASiteFile, ThatCannotBeImportedIsTracedInOneLineAndNothingGoesToStderr)
     }
 }
 
+// A site file that imports but lacks a time, and a site that is not there: LoadSite fails with
+// one trace line and gives its reason to the caller once; the site stays unloaded.
+TEST_F(ASiteFile, ThatCannotBeLoadedIsTracedAndSaysWhy)
+{
+    const auto times = [](const std::string &elements) {
+        return "<CONFIG><SITE NAME=\"Default\"><TIMES>" + elements + "</TIMES></SITE></CONFIG>";
+    };
+    std::string dwell;
+    for (int priority = 1; priority <= 5; ++priority)
+        dwell += "<DWELL_TIME PRIORITY=\"" + std::to_string(priority) + "\">5</DWELL_TIME>";
+    struct Case
+    {
+        const char *legend;
+        std::string content; // empty: no import, another site name is loaded
+        HRESULT hr;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"one dwell time", times("<DWELL_TIME PRIORITY=\"1\">5</DWELL_TIME>"), E_FAIL,
+         "the site gives no dwell time for priority 2"},
+        {"no intervisit times", times(dwell), E_FAIL, "the site gives no intervisit time for priority 1"},
+        {"a dwell time without text", times("<DWELL_TIME PRIORITY=\"1\"/>"), E_FAIL,
+         "the site gives no dwell time for priority 1"},
+        {"no such site", "", E_INVALIDARG, "there is no site of that name"},
+    };
+    const std::string path = folder.file("partial.ovx");
+    const std::string otherName = "Elsewhere";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.legend);
+        const std::string *name = &defaultName;
+        if (c.content.empty()) {
+            name = &otherName;
+        } else {
+            std::ofstream(path, std::ios::trunc) << c.content;
+            ASSERT_EQ(site.ImportSite(&defaultName, &path), S_OK);
+        }
+        (void)errorLines();
+        EXPECT_EQ(site.LoadSite(name), c.hr);
+        EXPECT_FALSE(site.isSiteLoaded());
+        std::string reason;
+        EXPECT_EQ(site.GetErrorDescription(&reason), S_OK);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(site.GetErrorDescription(&reason), S_FALSE);
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%x", static_cast<unsigned>(c.hr));
+        EXPECT_THAT(errorLines(), ::testing::ElementsAre(HasSubstr("Error Loading Site \"" + *name + "\": "
+                                                                   + code + " - " + c.reason)));
+    }
+}
+
 // A site as large as a client can make it within the tables' limits: every record kind the
 // service writes at 8 to 9 bytes of file per node.
 TEST_F(ASiteFile, ThatTheServiceWritesReadsBackWhole)

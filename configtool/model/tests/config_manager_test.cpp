@@ -252,6 +252,40 @@ TEST_F(AConfigManager, ShowsNoSiteAndTheServicesReasonWhenTheImportFailsAfterThe
     EXPECT_EQ(shown(), "error: Error loading file good.ovx\nUnspecified error");
 }
 
+// A site that imports but cannot be loaded: the box names the file and the service's reason,
+// and New then makes a new, empty site, also when another client left such a site behind.
+TEST_F(AConfigManager, OpensNoSiteItCannotLoadAndMakesANewSiteAfterIt)
+{
+    connect();
+    std::ofstream(file("partial.ovx").toStdString())
+        << "<CONFIG><SITE NAME=\"Default\"><TIMES><DWELL_TIME PRIORITY=\"1\">5</DWELL_TIME>"
+           "</TIMES></SITE></CONFIG>\n";
+    manager->OpenSiteFile(file("partial.ovx"));
+    EXPECT_EQ(shown(), "error: Error loading file partial.ovx\n"
+                       "the site gives no dwell time for priority 2");
+    EXPECT_FALSE(manager->IsSiteOpen());
+    EXPECT_EQ(sitePanel(), "No Site");
+
+    const auto newSiteWorks = [&](const char *legend) {
+        host.scriptedPrompter.shown.clear();
+        EXPECT_TRUE(run([&] { manager->NewSite(false); })) << legend;
+        EXPECT_TRUE(shown().isEmpty()) << legend << ": " << shown().toStdString();
+        EXPECT_TRUE(manager->IsSiteOpen()) << legend;
+        std::int16_t dwell = 0;
+        EXPECT_EQ(site.siteData->GetDwellTime(2, &dwell), S_OK) << legend;
+        host.scriptedPrompter.yesNoCancel = {Answer::No};
+        manager->Close();
+        EXPECT_FALSE(manager->IsSiteOpen()) << legend;
+    };
+    newSiteWorks("after the failed open");
+
+    // Another client's import of that file under the tool's one site name.
+    const std::string name = OrvexConfigManager::kSiteName;
+    const std::string partial = file("partial.ovx").toStdString();
+    ASSERT_EQ(site.siteData->ImportSite(&name, &partial), S_OK);
+    newSiteWorks("after another client's import");
+}
+
 TEST_F(AConfigManager, AsksBeforeDroppingChangesAndKeepsThemOnCancelOrAFailedSave)
 {
     connect();

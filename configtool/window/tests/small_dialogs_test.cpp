@@ -58,22 +58,8 @@ TEST(AnErrorBox, ShowsTheReasonOnTheLineBelowTheMessage)
          QStringLiteral("Unable to connect to OrvexServices.\nThe name org.orvex.OrvexServices was "
                         "not provided by any .service files")},
     };
-    for (const auto &[name, text] : boxes) {
-        QString shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&, name = name] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            closer.stop();
-            shown = box->text();
-            testing::saveScreenshot(*box, name);
-            box->accept();
-        });
-        closer.start(10);
-        BoxPrompter().error(text);
-        EXPECT_EQ(shown, text);
-    }
+    for (const auto &[name, text] : boxes)
+        EXPECT_EQ(testing::saveErrorBoxScreenshot(text, name), text);
 }
 
 TEST(ACameraTypeDialog, ListsTheCameraProtocolsAndSelectsTheCurrentType)

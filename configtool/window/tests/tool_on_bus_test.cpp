@@ -251,6 +251,60 @@ TEST_F(ATool, SendsAndRetrievesTimesAsTheTimingsTabShowsThem)
     EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
 }
 
+// A site file whose TIMES holds one dwell time (a seed of the import fuzzer) imports, but the
+// service cannot load it: the box names the file and the service's reason, and File > New then
+// makes a new site at once. The sample site the package ships opens, and saves under another
+// name, without a box.
+TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/corpus/site_import/small.ovx"),
+                            dataFile("small.ovx")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEX_SOURCE_DIR "/data/SampleForecourt.ovx"),
+                            dataFile("SampleForecourt.ovx")));
+    ASSERT_NO_FATAL_FAILURE(startTool());
+    FrmMain &window = this->window();
+
+    chooser.paths.push_back(dataFile("small.ovx"));
+    trigger("MenuOpenSite");
+    ASSERT_EQ(prompter.shown, QStringList{QStringLiteral(
+                                  "error: Error loading file small.ovx\n"
+                                  "the site gives no dwell time for priority 2")});
+    testing::saveErrorBoxScreenshot(prompter.shown[0].mid(int(qstrlen("error: "))),
+                                    QStringLiteral("tool-error-site-cannot-load"));
+    EXPECT_FALSE(window.manager().IsSiteOpen());
+    EXPECT_EQ(window.panelText(StatusPanels::Site), QStringLiteral("No Site"));
+    // The trace is written by its own thread, within a second or so.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return bus->serviceTrace().find("Error Loading Site \"Default\": 0x80004005 - the site "
+                                        "gives no dwell time for priority 2")
+               != std::string::npos;
+    }, scaled(kSettle))) << bus->serviceTrace();
+
+    prompter.shown.clear();
+    trigger("MenuNewSite");
+    EXPECT_TRUE(window.manager().IsSiteOpen());
+    EXPECT_EQ(window.panelText(StatusPanels::Site), QStringLiteral("New Site"));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
+
+    prompter.yesNoCancel = {Prompter::Answer::No};
+    chooser.paths.push_back(dataFile("SampleForecourt.ovx"));
+    trigger("MenuOpenSite");
+    ASSERT_TRUE(window.manager().IsSiteOpen());
+    EXPECT_EQ(prompter.shown, QStringList{"ask: Save changes to the current site"});
+    EXPECT_EQ(window.panelText(StatusPanels::Site), QStringLiteral("SampleForecourt.ovx"));
+    std::shared_ptr<services::IDispenserData> dispensers;
+    std::int16_t count = 0;
+    ASSERT_EQ(window.manager().GetConfigData()->RetrieveDispenser(&dispensers), S_OK);
+    EXPECT_EQ(dispensers->CountDispensers(&count), S_OK);
+    EXPECT_EQ(count, 4);
+    window.findChild<QPushButton *>(QStringLiteral("BtnNextDevices"))->click();
+    testing::saveScreenshot(window, QStringLiteral("tool-sample-site-cameras"));
+    chooser.paths.push_back(dataFile("MyForecourt.ovx"));
+    trigger("MenuSaveAs");
+    EXPECT_TRUE(QFileInfo::exists(dataFile("MyForecourt.ovx")));
+    EXPECT_EQ(prompter.shown.size(), 1) << shown();
+}
+
 TEST_F(ATool, StartsWithAFileAndTakesTheFilesOfLaterStarts)
 {
     // A site file to open: made on the bus by a first run of the tool's start.

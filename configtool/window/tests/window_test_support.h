@@ -2,12 +2,17 @@
 // Helpers of the window tests: pictures for review, a temporary install folder, waiting on the
 // event loop (time-outs stretched for slow builds as the engine's tests stretch theirs).
 
+#include "configtool/window/box_prompter.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include "support/tests/time_scale.h"
@@ -24,6 +29,26 @@ inline void saveScreenshot(QWidget &widget, const QString &name)
     QDir().mkpath(QStringLiteral(ORVEX_SCREENSHOT_DIR));
     const QString path = QStringLiteral(ORVEX_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+// Shows `text` in the program's own error box, writes its picture to screenshots/<name>.png
+// and closes it; the text the box showed.
+inline QString saveErrorBoxScreenshot(const QString &text, const QString &name)
+{
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        closer.stop();
+        shown = box->text();
+        saveScreenshot(*box, name);
+        box->accept();
+    });
+    closer.start(10);
+    BoxPrompter().error(text);
+    return shown;
 }
 
 template <typename Predicate>
