@@ -3,11 +3,29 @@
 #include <QDBusPendingCallWatcher>
 #include <QObject>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace serviceclient {
 
 QString ErrorText(const QDBusError &error)
 {
+    // The bus's own words for a call its policy refused name rules and unique names, and not
+    // what to do about it.
+    if (error.type() == QDBusError::AccessDenied)
+        return AccessDeniedText();
     return error.message().isEmpty() ? error.name() : error.message();
+}
+
+QString AccessDeniedText()
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString account = user != nullptr ? QString::fromLocal8Bit(user->pw_name)
+                                            : QString::number(::geteuid());
+    return QStringLiteral("The account %1 may not use OrvexServices. An administrator adds it to "
+                          "group orvex (sudo adduser %1 orvex); it may then use the service from "
+                          "its next login.")
+        .arg(account);
 }
 
 HRESULT ResultOf(const QDBusMessage &reply, QString *text)

@@ -42,8 +42,11 @@ private:
     QString m_call;
 };
 
-// The readable text of an error reply: the bus's message, else the error's name.
+// The readable text of an error reply: the bus's message, else the error's name; for a call
+// the bus's policy refused, AccessDeniedText.
 [[nodiscard]] QString ErrorText(const QDBusError &error);
+// That this process's account may not use the service, and how an administrator lets it.
+[[nodiscard]] QString AccessDeniedText();
 
 // The result code of `reply`: its first output when it is an answer that starts with one,
 // kBusCallFailed for an error reply, E_UNEXPECTED for any other answer. `text`, when given,

@@ -5,6 +5,7 @@
 #include "configtool/model/orvex_event_sink.h"
 #include "configtool/model/prompter.h"
 #include "configtool/model/scope_exit.h"
+#include "configtool/model/site_names.h"
 #include "configtool/model/service_backend.h"
 #include "configtool/model/status_panels.h"
 #include "configtool/model/tool_host.h"
@@ -185,7 +186,7 @@ void OrvexConfigManager::OpenOrCreateSite(const QString &nameOrPath, bool isNew,
         if (imported)
             hr = m_configData->LoadSite(&kSite);
         if (FAILED(hr)) {
-            const QString reason = whyFailed(hr);
+            const QString reason = whyOpenFailed(hr, nameOrPath);
             // A site the service took from the file but cannot load (a time it lacks) must not
             // stay behind under the one name, where New would find it again.
             if (imported)
@@ -218,6 +219,19 @@ void OrvexConfigManager::OpenOrCreateSite(const QString &nameOrPath, bool isNew,
     }
     setPanel(StatusPanels::Activity, QString());
     setPanel(StatusPanels::Site, isNew ? QStringLiteral("New Site") : fileNameOf(nameOrPath));
+}
+
+QString OrvexConfigManager::whyOpenFailed(HRESULT hr, const QString &path) const
+{
+    const QString serviceReason = whyFailed(hr);
+    // The service's code for a file that lacks the site asked for; what the file does hold, the
+    // tool reads for itself.
+    if (hr != STG_E_FILENOTFOUND)
+        return serviceReason;
+    const std::optional<QStringList> names = SiteNamesIn(path);
+    if (!names || names->contains(QLatin1String(kSiteName)))
+        return serviceReason;
+    return NoSuchSiteText(QLatin1String(kSiteName), *names);
 }
 
 void OrvexConfigManager::createSite()

@@ -137,6 +137,9 @@ private:
     // Why the service could not import or load a site (its own words when it kept them, else
     // the text of `hr`).
     [[nodiscard]] QString whyFailed(HRESULT hr) const;
+    // Why the site file at `path` could not be opened: as whyFailed, but for a file without the
+    // site "Default", that the tool opens that site and which ones the file holds.
+    [[nodiscard]] QString whyOpenFailed(HRESULT hr, const QString &path) const;
     // The service's new site "Default", loaded: the one of that name when it loads, else a new
     // one in its place.
     void createSite();

@@ -5,6 +5,7 @@
 #include "configtool/model/xml_text.h"
 
 #include "platform/install_folder.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 #include <QFile>
@@ -138,9 +139,11 @@ MetaDataReadResult OrvexMetaData::ReadMetaData(const QString &fileName)
 {
     clear();
     xml::XmlScanner scanner;
-    if (!scanner.LoadFile(QFile::encodeName(fileName).toStdString()))
+    int error = 0;
+    if (!scanner.LoadFile(QFile::encodeName(fileName).toStdString(), &error))
         return {MetaDataReadResult::Status::Unreadable,
-                QStringLiteral("Unable to read ") + fileName};
+                QStringLiteral("Unable to read %1\n%2")
+                    .arg(fileName, QString::fromStdString(DescribeFileError(error)))};
     return read(scanner, QFileInfo(fileName).fileName());
 }
 

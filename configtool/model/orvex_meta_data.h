@@ -47,7 +47,8 @@ struct MetaDataReadResult
         InvalidNumber,
     };
     Status status = Status::Read;
-    // "Unable to read " + path, or "Invalid number "x" for ID in OrvexMetaData.xml".
+    // "Unable to read " + path and why on the line below ("Permission denied"), or "Invalid
+    // number "x" for ID in OrvexMetaData.xml".
     QString message;
 
     [[nodiscard]] bool ok() const { return status == Status::Read; }

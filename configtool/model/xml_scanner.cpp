@@ -102,12 +102,15 @@ void XmlScanner::clear()
     Normalize = true;
 }
 
-bool XmlScanner::LoadFile(const std::string &fileName)
+bool XmlScanner::LoadFile(const std::string &fileName, int *error)
 {
     clear();
     m_fileName = fileName;
     // A FIFO, a device or a folder in the file's place is refused without blocking.
-    return ReadRegularFile(fileName, kMaxFileSize, &m_buffer) == 0;
+    const int failure = ReadRegularFile(fileName, kMaxFileSize, &m_buffer);
+    if (error != nullptr)
+        *error = failure;
+    return failure == 0;
 }
 
 void XmlScanner::LoadText(std::string text)

@@ -108,8 +108,9 @@ public:
     bool Normalize = true;
 
     // Clears every state and loads the whole file. False, with an empty text, when the file
-    // cannot be opened or read, is no regular file, or is larger than kMaxFileSize.
-    bool LoadFile(const std::string &fileName);
+    // cannot be opened or read, is no regular file, or is larger than kMaxFileSize; `error`,
+    // when given, receives ReadRegularFile's answer (0 on success).
+    bool LoadFile(const std::string &fileName, int *error = nullptr);
     // Clears every state and scans `text` instead of a file.
     void LoadText(std::string text);
 

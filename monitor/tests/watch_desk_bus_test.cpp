@@ -350,6 +350,19 @@ TEST_F(AWatchDeskOnTheBus, EndsWithANoticeNamingTheCallWhenTheServiceCannotServe
     EXPECT_FALSE(m_desk->window().isVisible());
 }
 
+// An account outside the service's group on an installed system: the bus refuses its calls,
+// and the notice says so in words that tell what to do.
+TEST_F(AWatchDeskOnTheBus, SaysWhatAnAccountTheBusRefusesNeeds)
+{
+    startBus();
+    m_bus->refuseCallsToTheService();
+    EXPECT_FALSE(m_desk->start());
+    ASSERT_EQ(1u, m_notices.texts().size());
+    EXPECT_EQ("getRecorderBridge failed: " + AccessDeniedText().toStdString(),
+              m_notices.texts().front());
+    EXPECT_NE(std::string::npos, m_notices.texts().front().find("group orvex"));
+}
+
 TEST_F(AWatchDeskOnTheBus, EndsWithANoticeNamingTheCallWhenNoServiceIsThere)
 {
     startBus();

@@ -229,6 +229,18 @@ public:
         }
         return static_cast<pid_t>(pid);
     }
+    // From now on the bus's policy refuses every call to the service, as the system bus refuses
+    // an account outside the service's group.
+    void refuseCallsToTheService() const
+    {
+        const fs::path conf = m_dir / "bus.conf";
+        std::string text = readFile(conf);
+        text.insert(text.rfind("</policy>"), "<deny send_destination=\"org.orvex.OrvexServices\"/>");
+        std::ofstream(conf, std::ios::trunc) << text;
+        const auto connection = connect();
+        auto daemon = sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        daemon->callMethod("ReloadConfig").onInterface("org.freedesktop.DBus");
+    }
     [[nodiscard]] std::string serviceTrace() const
     {
         return readFile(installDir() / "OrvexServices_0.txt") + readFile(installDir() / "OrvexServices_1.txt");

@@ -180,18 +180,28 @@ TEST(AMetaDataReader, RefusesWhatIsNoPlainFileWithoutWaiting)
     namespace fs = std::filesystem;
     const ScopedTempFolder folder("orvex-metadata");
     const fs::path path = folder / "OrvexMetaData.xml";
-    const std::vector<std::pair<const char *, std::function<void()>>> rows = {
-        {"fifo", [&] { ::mkfifo(path.c_str(), 0644); }},
-        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }},
-        {"folder", [&] { fs::create_directory(path); }},
+    const std::string notPlain = "it is not a plain file (a FIFO, a device or a socket)";
+    struct Row
+    {
+        const char *legend;
+        std::function<void()> make;
+        std::string reason;
     };
-    for (const auto &[legend, make] : rows) {
+    const std::vector<Row> rows = {
+        {"fifo", [&] { ::mkfifo(path.c_str(), 0644); }, notPlain},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, notPlain},
+        {"folder", [&] { fs::create_directory(path); }, "it is a folder"},
+        {"missing", [] {}, "No such file or directory"},
+    };
+    for (const auto &[legend, make, reason] : rows) {
         fs::remove(path);
         make();
         OrvexMetaData m;
         const MetaDataReadResult result = m.ReadMetaData(QString::fromStdString(path.string()));
         EXPECT_EQ(result.status, MetaDataReadResult::Status::Unreadable) << legend;
-        EXPECT_EQ(result.message.toStdString(), "Unable to read " + path.string()) << legend;
+        // The system's reason on the line below.
+        EXPECT_EQ(result.message.toStdString(), "Unable to read " + path.string() + "\n" + reason)
+            << legend;
         EXPECT_EQ(m.GetEventCount(), 0) << legend;
     }
 }
@@ -207,8 +217,10 @@ TEST(AMetaDataReader, ReportsAnUnreadableFileOnceAndStaysEmpty)
     ReportMetaDataResult(result, prompter);
     ReportMetaDataResult({MetaDataReadResult::Status::InvalidNumber, "Invalid number"}, prompter);
     ReportMetaDataResult({}, prompter);
-    EXPECT_EQ(prompter.shown, (QStringList{"warning: Unable to read /nonexistent/OrvexMetaData.xml",
-                                           "error: Invalid number"}));
+    EXPECT_EQ(prompter.shown,
+              (QStringList{"warning: Unable to read /nonexistent/OrvexMetaData.xml\n"
+                           "No such file or directory",
+                           "error: Invalid number"}));
 }
 
 // The file the tool ships holds what the tool, the service, the unit and the recorder side rely

@@ -230,7 +230,8 @@ TEST_F(AToolOnTheBus, KeepsASiteThroughSaveCloseOpenSendAndRetrieve)
 }
 
 // A file the service cannot import: the box names it, and on the line below gives the reason
-// in the words of the service's trace line for it.
+// in the words of the service's trace line for it; for a file without the site the tool opens,
+// that site's name and the names the file holds.
 TEST_F(AToolOnTheBus, ShowsTheServicesReasonForAFileItCannotImport)
 {
     ASSERT_TRUE(manager->Connect(*backend, queue, 1))
@@ -240,13 +241,16 @@ TEST_F(AToolOnTheBus, ShowsTheServicesReasonForAFileItCannotImport)
         const char *name;
         const char *text;
         const char *reason; // null: whatever the trace says
+        bool traced;        // the reason is the trace's
     };
     const std::vector<Case> cases = {
-        {"other.ovx", "<CONFIG><SITE NAME=\"Other\"/></CONFIG>\n",
-         "the file holds no site of that name"},
+        {"other.ovx", "<CONFIG><SITE NAME=\"North\"/><SITE NAME=\"South\"/></CONFIG>\n",
+         "The tool opens the site named \"Default\"; the file holds the sites \"North\" and "
+         "\"South\".",
+         false},
         {"entity.ovx",
          "<!DOCTYPE CONFIG [<!ENTITY x \"y\">]>\n<CONFIG><SITE NAME=\"Default\">&x;</SITE></CONFIG>\n",
-         nullptr},
+         nullptr, true},
     };
     for (const Case &c : cases) {
         std::ofstream(file(c.name).toStdString()) << c.text;
@@ -280,7 +284,9 @@ TEST_F(AToolOnTheBus, ShowsTheServicesReasonForAFileItCannotImport)
             scaled(20s).count()))
             << c.name << " is not in the trace:\n" << bus->serviceTrace();
         EXPECT_FALSE(reason.empty());
-        EXPECT_EQ(lines[1].toStdString().substr(0, reason.size()), reason);
+        if (c.traced) {
+            EXPECT_EQ(lines[1].toStdString().substr(0, reason.size()), reason);
+        }
         if (c.reason) {
             EXPECT_EQ(lines[1].toStdString(), c.reason);
         }

@@ -53,13 +53,14 @@ TEST(AnErrorBox, ShowsTheReasonOnTheLineBelowTheMessage)
 {
     const std::vector<std::pair<QString, QString>> boxes = {
         {QStringLiteral("error-box-file"),
-         QStringLiteral("Error loading file Forecourt.ovx\nthe file holds no site of that name")},
+         QStringLiteral("Error loading file Forecourt.ovx\nThe tool opens the site named "
+                        "\"Default\"; the file holds the site \"Forecourt\".")},
         {QStringLiteral("error-box-connect"),
          QStringLiteral("Unable to connect to OrvexServices.\nThe name org.orvex.OrvexServices was "
                         "not provided by any .service files")},
     };
     for (const auto &[name, text] : boxes)
-        EXPECT_EQ(testing::saveErrorBoxScreenshot(text, name), text);
+        EXPECT_EQ(testing::saveBoxScreenshot(QStringLiteral("error: ") + text, name), text);
 }
 
 TEST(ACameraTypeDialog, ListsTheCameraProtocolsAndSelectsTheCurrentType)

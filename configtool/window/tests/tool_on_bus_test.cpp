@@ -25,6 +25,9 @@
 
 #include <fstream>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace configtool {
 namespace {
 
@@ -264,13 +267,17 @@ TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
     ASSERT_NO_FATAL_FAILURE(startTool());
     FrmMain &window = this->window();
 
-    chooser.paths.push_back(dataFile("small.ovx"));
-    trigger("MenuOpenSite");
-    ASSERT_EQ(prompter.shown, QStringList{QStringLiteral(
-                                  "error: Error loading file small.ovx\n"
-                                  "the site gives no dwell time for priority 2")});
-    testing::saveErrorBoxScreenshot(prompter.shown[0].mid(int(qstrlen("error: "))),
-                                    QStringLiteral("tool-error-site-cannot-load"));
+    // File > Open of a file in Data/; the boxes it showed.
+    const auto open = [&](const char *name) {
+        prompter.shown.clear();
+        chooser.paths.push_back(dataFile(name));
+        trigger("MenuOpenSite");
+        return prompter.shown;
+    };
+    ASSERT_EQ(open("small.ovx"), QStringList{QStringLiteral(
+                                     "error: Error loading file small.ovx\n"
+                                     "the site gives no dwell time for priority 2")});
+    testing::saveBoxScreenshot(prompter.shown[0], QStringLiteral("tool-error-site-cannot-load"));
     EXPECT_FALSE(window.manager().IsSiteOpen());
     EXPECT_EQ(window.panelText(StatusPanels::Site), QStringLiteral("No Site"));
     // The trace is written by its own thread, within a second or so.
@@ -280,6 +287,15 @@ TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
                != std::string::npos;
     }, scaled(kSettle))) << bus->serviceTrace();
 
+    // A file of another tool's, whose site has another name.
+    testing::writeAll(dataFile("North.ovx"),
+                      "<CONFIG><SITE NAME=\"North Forecourt\"><TIMES/></SITE></CONFIG>\n");
+    ASSERT_EQ(open("North.ovx"),
+              QStringList{QStringLiteral(
+                  "error: Error loading file North.ovx\nThe tool opens the site named "
+                  "\"Default\"; the file holds the site \"North Forecourt\".")});
+    testing::saveBoxScreenshot(prompter.shown[0], QStringLiteral("tool-error-no-default-site"));
+
     prompter.shown.clear();
     trigger("MenuNewSite");
     EXPECT_TRUE(window.manager().IsSiteOpen());
@@ -287,10 +303,8 @@ TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
     EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
 
     prompter.yesNoCancel = {Prompter::Answer::No};
-    chooser.paths.push_back(dataFile("SampleForecourt.ovx"));
-    trigger("MenuOpenSite");
+    EXPECT_EQ(open("SampleForecourt.ovx"), QStringList{"ask: Save changes to the current site"});
     ASSERT_TRUE(window.manager().IsSiteOpen());
-    EXPECT_EQ(prompter.shown, QStringList{"ask: Save changes to the current site"});
     EXPECT_EQ(window.panelText(StatusPanels::Site), QStringLiteral("SampleForecourt.ovx"));
     std::shared_ptr<services::IDispenserData> dispensers;
     std::int16_t count = 0;
@@ -303,6 +317,32 @@ TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
     trigger("MenuSaveAs");
     EXPECT_TRUE(QFileInfo::exists(dataFile("MyForecourt.ovx")));
     EXPECT_EQ(prompter.shown.size(), 1) << shown();
+}
+
+// An account the bus's policy refuses (outside group orvex on an installed system), in an
+// install folder it cannot read: each box says why, in words that tell what to do.
+TEST_F(ATool, SaysWhyItCannotStartForAnAccountTheBusRefuses)
+{
+    const QString metaData = QDir(installFolder).filePath(QStringLiteral("OrvexMetaData.xml"));
+    ASSERT_TRUE(QFile::remove(metaData));
+    bus->refuseCallsToTheService();
+    toolClient
+        = std::make_unique<serviceclient::ServiceBus>(QString::fromStdString(bus->address()));
+    toolBackend = std::make_unique<BusServiceBackend>(*toolClient);
+    tool = std::make_unique<ToolProgram>(prompter, chooser, runtime.path());
+    ASSERT_EQ(tool->claim({}), ToolProgram::Outcome::Running);
+    EXPECT_EQ(tool->start(*toolBackend), ToolProgram::Outcome::Failed);
+    ASSERT_EQ(prompter.shown.size(), 2) << shown();
+    EXPECT_EQ(prompter.shown[0],
+              QStringLiteral("warning: Unable to read %1\nNo such file or directory").arg(metaData));
+    const QString account = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    EXPECT_EQ(prompter.shown[1],
+              QStringLiteral("error: Unable to connect to OrvexServices.\nThe account %1 may not "
+                             "use OrvexServices. An administrator adds it to group orvex (sudo "
+                             "adduser %1 orvex); it may then use the service from its next login.")
+                  .arg(account));
+    testing::saveBoxScreenshot(prompter.shown[0], QStringLiteral("tool-warning-no-metadata"));
+    testing::saveBoxScreenshot(prompter.shown[1], QStringLiteral("tool-error-account-refused"));
 }
 
 TEST_F(ATool, StartsWithAFileAndTakesTheFilesOfLaterStarts)

@@ -31,9 +31,10 @@ inline void saveScreenshot(QWidget &widget, const QString &name)
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 
-// Shows `text` in the program's own error box, writes its picture to screenshots/<name>.png
-// and closes it; the text the box showed.
-inline QString saveErrorBoxScreenshot(const QString &text, const QString &name)
+// Shows a box the tool gave, as a scripted prompter recorded it ("error: ..." or
+// "warning: ..."), in the program's own box, writes its picture to screenshots/<name>.png and
+// closes it; the text the box showed.
+inline QString saveBoxScreenshot(const QString &recorded, const QString &name)
 {
     QString shown;
     QTimer closer;
@@ -47,7 +48,11 @@ inline QString saveErrorBoxScreenshot(const QString &text, const QString &name)
         box->accept();
     });
     closer.start(10);
-    BoxPrompter().error(text);
+    const QString warning = QStringLiteral("warning: ");
+    if (recorded.startsWith(warning))
+        BoxPrompter().warning(recorded.mid(warning.size()));
+    else
+        BoxPrompter().error(recorded.mid(recorded.indexOf(QLatin1String(": ")) + 2));
     return shown;
 }
 
