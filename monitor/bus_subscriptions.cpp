@@ -9,8 +9,6 @@
 #include "serviceclient/proxies/recorderbridge_proxy.h"
 #include "serviceclient/service_bus.h"
 
-#include <QDBusServiceWatcher>
-
 #include <memory>
 
 namespace monitor {
@@ -114,7 +112,7 @@ subscribe(const serviceclient::ServiceBus &bus, const QDBusPendingCall &getter, 
 } // namespace
 
 BusSubscriptions::BusSubscriptions(const serviceclient::ServiceBus &bus, MonitorWindow &window)
-    : m_bus(bus), m_window(window)
+    : m_bus(bus), m_window(window), m_follower(bus)
 {
     connect(&m_window, &MonitorWindow::toggleDebugRequested, this,
             [this] { RunGuarded([this] { toggleDebug(); }); });
@@ -144,42 +142,31 @@ void BusSubscriptions::start()
     routeStatus(status.get(), w);
     m_subscriptions.push_back(std::move(status));
     m_comms = m_bus.proxy<OrgOrvexIOrvexCommsInterface>(hub);
-    m_owner = m_bus.serviceOwner();
+    m_follower.markReached();
     emit started();
 }
 
 void BusSubscriptions::followServiceRestarts()
 {
-    QDBusServiceWatcher *watcher = m_bus.watchService(this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString &, const QString &, const QString &newOwner) {
-                RunGuarded([&] { onOwnerChanged(newOwner); });
-            });
+    using serviceclient::ServiceFollower;
+    connect(&m_follower, &ServiceFollower::gone, this,
+            [this] { RunGuarded([this] { m_window.showOffline(); }); });
+    connect(&m_follower, &ServiceFollower::arrived, this,
+            [this](const QString &owner) { RunGuarded([&] { onArrived(owner); }); });
 }
 
-void BusSubscriptions::onOwnerChanged(const QString &newOwner)
+void BusSubscriptions::onArrived(const QString &owner)
 {
-    if (newOwner.isEmpty()) {
-        m_window.showOffline();
-        return;
-    }
-    // The first start's own activation may be reported late; that owner is served already.
-    if (newOwner == m_owner)
-        return;
     try {
         start();
     } catch (const serviceclient::CallError &error) {
-        if (error.result() == serviceclient::kBusCallFailed && hasGoneSince(newOwner)) {
+        // That service has gone again (the name has lost or changed its owner meanwhile).
+        if (error.result() == serviceclient::kBusCallFailed && m_follower.ownerNow() != owner) {
             m_window.showOffline();
             return;
         }
         emit failed(failureText(error.call(), error.text()));
     }
-}
-
-bool BusSubscriptions::hasGoneSince(const QString &owner) const
-{
-    return m_bus.serviceOwner() != owner;
 }
 
 void BusSubscriptions::toggleDebug()

@@ -1,7 +1,7 @@
 #pragma once
 // The console's side of the bus: the start sequence (the recorder bridge from the service's
 // root, the bridge's five event objects, then the hub), the signals of each object routed to the
-// window as they come, Toggle Debug, and the service's restarts.
+// window as they come, Toggle Debug, and the service's restarts (serviceclient::ServiceFollower).
 //
 // The getters hand out the objects' paths; the proxies address the service by its well-known
 // name, so signals are taken from whichever process owns it. When the name loses its owner the
@@ -9,13 +9,15 @@
 // service knows nothing of the old subscriptions (and counts the console as its client only
 // from its first call). A start that fails on the bus because that service has gone again (the
 // name has lost or changed its owner meanwhile) leaves the label "Offline" and waits for the
-// next owner.
+// next owner. A bus that has gone shows as a service that has gone.
 //
-// Ownership: owns its proxies and its watcher; the bus and the window must outlive it.
+// Ownership: owns its proxies and its follower; the bus and the window must outlive it.
 // Threads: the GUI thread; QtDBus delivers every signal and answer there, one at a time.
 // Errors: start() throws serviceclient::CallError naming the failing call. A failure after it (a
 // later start refused by a service that is there, Toggle Debug) is reported through failed(),
 // with the text the program shows before it ends.
+
+#include "serviceclient/service_follower.h"
 
 #include <QObject>
 #include <QString>
@@ -59,14 +61,14 @@ signals:
     void failed(const QString &text);
 
 private:
-    void onOwnerChanged(const QString &newOwner);
-    [[nodiscard]] bool hasGoneSince(const QString &owner) const;
+    // Another service owns the name than the one subscribed to: the start sequence again.
+    void onArrived(const QString &owner);
 
     const serviceclient::ServiceBus &m_bus;
     MonitorWindow &m_window;
     std::vector<std::unique_ptr<QDBusAbstractInterface>> m_subscriptions;
     std::unique_ptr<OrgOrvexIOrvexCommsInterface> m_comms;
-    QString m_owner; // the owner of the service's name at the last start
+    serviceclient::ServiceFollower m_follower;
 };
 
 } // namespace monitor

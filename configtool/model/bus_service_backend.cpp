@@ -7,6 +7,7 @@
 #include "serviceclient/orvex_comms_on_bus.h"
 #include "serviceclient/proxies/orvexservices_proxy.h"
 #include "serviceclient/service_bus.h"
+#include "serviceclient/service_follower.h"
 #include "serviceclient/site_data_on_bus.h"
 
 namespace configtool {
@@ -14,7 +15,9 @@ namespace configtool {
 static_assert(ServiceBackend::kServiceUnreachable == serviceclient::kBusCallFailed,
               "the manager tells an unreachable service by this result");
 
-BusServiceBackend::BusServiceBackend(const serviceclient::ServiceBus &bus) : m_bus(bus) {}
+BusServiceBackend::BusServiceBackend(const serviceclient::ServiceBus &bus)
+    : m_bus(bus), m_follower(std::make_unique<serviceclient::ServiceFollower>(bus))
+{}
 
 BusServiceBackend::~BusServiceBackend() = default;
 
@@ -83,6 +86,24 @@ void BusServiceBackend::startLongCommand(services::IOrvexComms &comms, LongComma
         break;
     }
     m_comms->startLongCommand(onBus, context, std::move(finished));
+}
+
+void BusServiceBackend::followService(std::function<void()> gone, std::function<void()> arrived)
+{
+    using serviceclient::ServiceFollower;
+    QObject::connect(m_follower.get(), &ServiceFollower::gone, m_follower.get(), std::move(gone));
+    QObject::connect(m_follower.get(), &ServiceFollower::arrived, m_follower.get(),
+                     [arrived = std::move(arrived)](const QString &) { arrived(); });
+}
+
+void BusServiceBackend::markServiceReached()
+{
+    m_follower->markReached();
+}
+
+bool BusServiceBackend::serviceChangedSinceReached() const
+{
+    return m_follower->hasChangedSinceReached();
 }
 
 } // namespace configtool

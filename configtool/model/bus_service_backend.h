@@ -2,7 +2,8 @@
 // The tool's service objects on the bus: the service's root at /org/orvex/Orvex on its bus
 // (ORVEX_BUS, else the installation's; its first call starts the service), the QtDBus implementations of the site
 // data, the hub and camera control (serviceclient), the hub's status events as signals of the
-// comms object, and the long commands made without waiting.
+// comms object, the long commands made without waiting, and the service's comings and goings
+// (serviceclient::ServiceFollower).
 //
 // Built into the configuration tool's program (library configtool_bus), not into the model,
 // which stays free of the bus. Ownership: the bus must outlive the backend, and the backend the
@@ -20,6 +21,7 @@
 namespace serviceclient {
 class OrvexCommsOnBus;
 class ServiceBus;
+class ServiceFollower;
 } // namespace serviceclient
 
 namespace configtool {
@@ -39,6 +41,9 @@ public:
     void unsubscribeCommsEvents(OrvexEventSink &sink) override;
     void startLongCommand(services::IOrvexComms &comms, LongCommand command, QObject *context,
                           CommandFinished finished) override;
+    void followService(std::function<void()> gone, std::function<void()> arrived) override;
+    void markServiceReached() override;
+    [[nodiscard]] bool serviceChangedSinceReached() const override;
 
     // Told when the bus refuses a camera steering command, which is sent without waiting (the
     // main window shows it); without one the text goes to the program's warnings.
@@ -47,6 +52,7 @@ public:
 private:
     const serviceclient::ServiceBus &m_bus;
     std::shared_ptr<serviceclient::OrvexCommsOnBus> m_comms;
+    std::unique_ptr<serviceclient::ServiceFollower> m_follower;
 };
 
 } // namespace configtool

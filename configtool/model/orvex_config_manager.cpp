@@ -8,6 +8,7 @@
 #include "configtool/model/site_names.h"
 #include "configtool/model/service_backend.h"
 #include "configtool/model/status_panels.h"
+#include "configtool/model/threadsafe_string_queue.h"
 #include "configtool/model/tool_host.h"
 
 #include "platform/com_error.h"
@@ -45,7 +46,8 @@ OrvexConfigManager::~OrvexConfigManager()
     if (m_subscribed && m_backend && m_sink)
         m_backend->unsubscribeCommsEvents(*m_sink);
     m_editors.clear();
-    if (m_configData) {
+    // A service that has gone holds no storage of the tool's; a call would only start another.
+    if (m_configData && !m_serviceAway) {
         try {
             m_configData->UnInitializeStorage();
         } catch (...) {
@@ -58,31 +60,50 @@ bool OrvexConfigManager::Connect(ServiceBackend &backend, ThreadsafeStringQueue 
                                  std::int16_t comPort)
 {
     m_backend = &backend;
+    m_queue = &queue;
+    m_comPort = comPort;
     Prompter &prompter = m_host.prompter();
     bool reached = false;
     try {
-        m_configData = backend.getOrvexConfigData();
-        reached = true;
-        ThrowIfFailed(m_configData->InitializeStorage());
-        m_comms = backend.getOrvexComms();
-        ThrowIfFailed(m_comms->SetSerialPort(comPort));
-        m_sink = std::make_unique<OrvexEventSink>(queue, *this);
-        m_sink->OrvexOffline();
-        m_subscribed = backend.subscribeCommsEvents(*m_sink);
-        if (!m_subscribed)
-            prompter.warning(
-                QStringLiteral("Unable to find connection point. No events will be received."));
-        m_cameraCtrl = backend.getCameraCtrl();
-        return true;
+        startSequence(&reached);
     } catch (const ComError &error) {
-        if (!reached && error.result() == ServiceBackend::kServiceUnreachable)
-            prompter.error(QStringLiteral("Unable to connect to OrvexServices.\n")
-                           + QString::fromUtf8(error.what()));
-        else
-            prompter.error(QStringLiteral("Unable to connect to OrvexServices. ")
-                           + QString::fromUtf8(error.what()));
+        prompter.error(connectionFailure(error, reached));
+        return false;
     }
-    return false;
+    if (!m_subscribed)
+        prompter.warning(
+            QStringLiteral("Unable to find connection point. No events will be received."));
+    backend.followService(
+        [this] { guarded(m_host.prompter(), [this] { ServiceGone(); }); },
+        [this] { guarded(m_host.prompter(), [this] { ServiceArrived(); }); });
+    m_following = true;
+    return true;
+}
+
+void OrvexConfigManager::startSequence(bool *reached)
+{
+    m_configData = m_backend->getOrvexConfigData();
+    m_backend->markServiceReached();
+    *reached = true;
+    ThrowIfFailed(m_configData->InitializeStorage());
+    m_comms = m_backend->getOrvexComms();
+    ThrowIfFailed(m_comms->SetSerialPort(m_comPort));
+    if (!m_sink)
+        m_sink = std::make_unique<OrvexEventSink>(*m_queue, *this);
+    m_sink->OrvexOffline();
+    if (m_subscribed)
+        m_backend->unsubscribeCommsEvents(*m_sink);
+    m_subscribed = m_backend->subscribeCommsEvents(*m_sink);
+    m_cameraCtrl = m_backend->getCameraCtrl();
+}
+
+QString OrvexConfigManager::connectionFailure(const ComError &error, bool reached)
+{
+    // The bus's reason for a service it could not reach goes on a line of its own.
+    if (!reached && error.result() == ServiceBackend::kServiceUnreachable)
+        return QStringLiteral("Unable to connect to OrvexServices.\n")
+               + QString::fromUtf8(error.what());
+    return QStringLiteral("Unable to connect to OrvexServices. ") + QString::fromUtf8(error.what());
 }
 
 BaseEditor &OrvexConfigManager::RegisterEditor(std::unique_ptr<BaseEditor> editor)
@@ -256,6 +277,8 @@ void OrvexConfigManager::dropUnloadableSite()
 
 void OrvexConfigManager::NewSite(bool withDefaults)
 {
+    if (!resumeIfAway())
+        return;
     BeginEdit();
     ScopeExit finish([this] {
         m_host.setLoading(false);
@@ -288,6 +311,8 @@ void OrvexConfigManager::OpenSiteFile(const QString &path)
             loadingError(file.fileName(), QString::fromStdString(DescribeFileError(error))));
         return;
     }
+    if (!resumeIfAway())
+        return;
     if (m_siteOpen) {
         if (m_busy || !QuerySave())
             return;
@@ -298,7 +323,7 @@ void OrvexConfigManager::OpenSiteFile(const QString &path)
 
 bool OrvexConfigManager::QuerySave()
 {
-    if (!m_siteOpen)
+    if (!m_siteOpen || m_serviceAway)
         return true;
     if (m_busy)
         return false;
@@ -339,6 +364,8 @@ bool OrvexConfigManager::SaveSiteToFile(const QString &path)
 
 bool OrvexConfigManager::Save()
 {
+    if (refuseWhileAway())
+        return false;
     BeginEdit();
     ScopeExit finish([this] { finishEdit(); });
     // A new site has no file yet: it goes through SaveSiteAs.
@@ -352,6 +379,8 @@ bool OrvexConfigManager::Save()
 
 bool OrvexConfigManager::SaveSiteAs(const QString &path)
 {
+    if (refuseWhileAway())
+        return false;
     BeginEdit();
     ScopeExit finish([this] { finishEdit(); });
     if (!m_siteOpen || m_busy)
@@ -368,7 +397,9 @@ bool OrvexConfigManager::SaveSiteAs(const QString &path)
 
 void OrvexConfigManager::CloseSite()
 {
-    ThrowIfFailed(m_configData->UnloadSite());
+    // The site went with a service that has gone; there is nothing to unload, nor to save.
+    if (!m_serviceAway)
+        ThrowIfFailed(m_configData->UnloadSite());
     m_siteOpen = false;
     m_isNew = false;
     m_siteFile.clear();
@@ -401,7 +432,7 @@ bool OrvexConfigManager::CanClose()
 
 void OrvexConfigManager::Transfer(bool send)
 {
-    if (m_host.isLoading())
+    if (m_host.isLoading() || refuseWhileAway())
         return;
     // The menus never offer it, but a send with no site would clear the unit for nothing.
     if (send && !m_siteOpen)
@@ -467,10 +498,7 @@ void OrvexConfigManager::StartTransfer(bool send)
     m_backend->startLongCommand(
         comms(), command, &m_callContext, [this](HRESULT hr, const QString &text) {
             m_callReturned = true;
-            guarded(m_host.prompter(), [&] {
-                if (FAILED(hr))
-                    throw ComError(hr, text.toStdString());
-            });
+            guarded(m_host.prompter(), [&] { throwUnlessExplained(hr, text); });
             guarded(m_host.prompter(), [this] { finishTransferWhenDone(); });
         });
 }
@@ -493,7 +521,8 @@ void OrvexConfigManager::finishTransferWhenDone()
     setPanel(StatusPanels::Activity, QString());
     m_host.endWaitCursor();
     EndEdit();
-    if (m_retrieving) {
+    // What a retrieve brought went with a service that has gone.
+    if (m_retrieving && !m_serviceAway) {
         m_modified = true;
         if (BaseEditor *editor = currentEditor())
             editor->Reload();
@@ -502,6 +531,8 @@ void OrvexConfigManager::finishTransferWhenDone()
 
 void OrvexConfigManager::ClearMemory()
 {
+    if (refuseWhileAway())
+        return;
     if (!m_host.prompter().askOkCancel(QStringLiteral("Clear FWD memory")))
         return;
     startHubCommand(ServiceBackend::LongCommand::ClearMemory);
@@ -509,6 +540,8 @@ void OrvexConfigManager::ClearMemory()
 
 void OrvexConfigManager::ToggleDebug()
 {
+    if (refuseWhileAway())
+        return;
     // Offered during a transfer too, when the service answers only after the download: waiting
     // for it here would freeze the window for that long.
     startHubCommand(ServiceBackend::LongCommand::ToggleDebug);
@@ -519,15 +552,17 @@ void OrvexConfigManager::startHubCommand(ServiceBackend::LongCommand command)
     services::IOrvexComms &hub = comms();
     m_backend->startLongCommand(hub, command, &m_callContext,
                                 [this](HRESULT hr, const QString &text) {
-                                    guarded(m_host.prompter(), [&] {
-                                        if (FAILED(hr))
-                                            throw ComError(hr, text.toStdString());
-                                    });
+                                    guarded(m_host.prompter(),
+                                            [&] { throwUnlessExplained(hr, text); });
                                 });
 }
 
 void OrvexConfigManager::SetSerialPort(std::int16_t comPort)
 {
+    // A service started later takes it in its start sequence.
+    m_comPort = comPort;
+    if (m_serviceAway)
+        return;
     ThrowIfFailed(comms().SetSerialPort(comPort));
 }
 
@@ -565,9 +600,12 @@ CommandState OrvexConfigManager::ComputeCommandState() const
     if (!m_siteOpen)
         return state;
 
+    state.closeSite = true;
+    // A site whose service has gone can only be closed: its data went with the service.
+    if (m_serviceAway)
+        return state;
     state.saveSite = true;
     state.saveSiteAs = true;
-    state.closeSite = true;
     state.send = m_online;
     // Connecting goes offline before any editor exists.
     if (BaseEditor *editor = m_host.currentEditor()) {
@@ -580,6 +618,139 @@ CommandState OrvexConfigManager::ComputeCommandState() const
 void OrvexConfigManager::UpdateMenus()
 {
     m_host.applyCommandState(ComputeCommandState());
+}
+
+// ---- following the service ----
+
+void OrvexConfigManager::ServiceGone()
+{
+    if (m_serviceAway)
+        return;
+    m_serviceAway = true;
+    if (m_sink)
+        m_sink->OrvexOffline();
+    QString during;
+    if (m_busy) {
+        during = m_retrieving ? QStringLiteral(" during the retrieve")
+                              : QStringLiteral(" during the send");
+        // The transfer's answer is an error now, or never comes: it ends with the service.
+        if (m_busyTimer)
+            m_busyTimer->stop();
+        m_busyTimeOver = true;
+        m_callReturned = true;
+        finishTransferWhenDone();
+    }
+    tell(QStringLiteral("OrvexServices has stopped") + during,
+         QStringLiteral("OrvexServices has stopped%1. The unit's commands wait until it runs "
+                        "again; the open site opens again from its file then.")
+             .arg(during));
+    pauseEditing();
+}
+
+void OrvexConfigManager::ServiceArrived()
+{
+    // A command under way (one that waits on a box) goes on with the service it began with;
+    // the new one is taken up once it has ended.
+    if (m_editDepth > 0 || m_host.isLoading()) {
+        QTimer::singleShot(kResumeRetry, &m_callContext, [this] {
+            guarded(m_host.prompter(), [this] { ServiceArrived(); });
+        });
+        return;
+    }
+    resumeWithNewService();
+}
+
+void OrvexConfigManager::throwUnlessExplained(HRESULT hr, const QString &text) const
+{
+    // A command whose service has gone answers with the bus's error; the news of the service
+    // says what happened to it.
+    if (FAILED(hr) && !m_serviceAway && !ExplainsFailure())
+        throw ComError(hr, text.toStdString());
+}
+
+bool OrvexConfigManager::ExplainsFailure() const
+{
+    // While away no call is made but the one that starts the service again, whose failure is
+    // the person's to see.
+    return m_following && !m_serviceAway && m_backend->serviceChangedSinceReached();
+}
+
+bool OrvexConfigManager::resumeIfAway()
+{
+    if (m_serviceAway)
+        resumeWithNewService();
+    return !m_serviceAway;
+}
+
+void OrvexConfigManager::resumeWithNewService()
+{
+    // Taken up already, by a command that started the service or an earlier arrival.
+    if (!m_serviceAway && !m_backend->serviceChangedSinceReached())
+        return;
+    // The site lived in the service that has gone; its file is what is left of it.
+    const bool hadSite = m_siteOpen;
+    const bool hadFile = m_siteOpen && !m_isNew;
+    const bool hadChanges = m_siteOpen && m_modified;
+    const QString file = m_siteFile;
+    m_siteOpen = false;
+    m_isNew = false;
+    m_siteFile.clear();
+    m_modified = false;
+    m_serviceAway = true;
+    bool reached = false;
+    try {
+        startSequence(&reached);
+    } catch (const ComError &error) {
+        showNoSite();
+        // A service that has gone again meanwhile: its successor is awaited without a box.
+        if (error.result() != ServiceBackend::kServiceUnreachable
+            || !m_backend->serviceChangedSinceReached())
+            m_host.prompter().error(connectionFailure(error, reached));
+        return;
+    }
+    m_serviceAway = false;
+    BeginEdit();
+    ScopeExit finish([this] { finishEdit(); });
+    if (hadFile)
+        OpenOrCreateSite(file, false, false);
+    else
+        showNoSite();
+    const QString name = fileNameOf(file);
+    const QString restarted = QStringLiteral("OrvexServices restarted");
+    QString line = restarted;
+    if (hadFile && m_siteOpen)
+        line += hadChanges ? QStringLiteral(": %1 is open again as last saved; its unsaved "
+                                            "changes were lost")
+                                 .arg(name)
+                           : QStringLiteral(": %1 is open again").arg(name);
+    else if (hadFile)
+        line += QStringLiteral(": %1 could not be opened again%2")
+                    .arg(name, hadChanges ? QStringLiteral(", and its unsaved changes were lost")
+                                          : QString());
+    else if (hadSite)
+        line += QStringLiteral(": the new site was lost with its unsaved changes");
+    // The panel is narrow: the loss first.
+    QString panel = restarted;
+    if (hadChanges)
+        panel += QStringLiteral("; unsaved changes lost");
+    else if (hadFile && m_siteOpen)
+        panel += QStringLiteral("; %1 opened again").arg(name);
+    tell(panel, line + QLatin1Char('.'));
+}
+
+void OrvexConfigManager::tell(const QString &panel, const QString &line)
+{
+    setPanel(StatusPanels::Activity, panel);
+    if (m_queue)
+        m_queue->Push(StringMsg::line(line));
+}
+
+bool OrvexConfigManager::refuseWhileAway()
+{
+    if (!m_serviceAway)
+        return false;
+    setPanel(StatusPanels::Activity, QStringLiteral("OrvexServices is not running"));
+    return true;
 }
 
 } // namespace configtool

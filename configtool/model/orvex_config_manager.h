@@ -20,6 +20,7 @@
 #include "interfaces/services/icamera_ctrl.h"
 #include "interfaces/services/iorvex_comms.h"
 #include "interfaces/services/iorvex_config_data.h"
+#include "platform/com_error.h"
 
 #include <QObject>
 #include <QString>
@@ -54,13 +55,29 @@ public:
     OrvexConfigManager(const OrvexConfigManager &) = delete;
     OrvexConfigManager &operator=(const OrvexConfigManager &) = delete;
 
-    // Connects to the service in this order: site data and its storage, the comms object and
-    // its serial port, the event sink (offline at first) and its subscription, camera control.
-    // The backend and the queue must outlive the manager. False, after the error box "Unable to
-    // connect to OrvexServices." with the bus's reason on the line below (the service cannot be
-    // reached) or "Unable to connect to OrvexServices. " + the error's text: the program then
-    // ends. A sink that cannot be subscribed only gets a warning; the tool then stays offline.
+    // Connects to the service in this order (the start sequence): site data and its storage,
+    // the comms object and its serial port, the event sink (offline at first) and its
+    // subscription, camera control; then follows the service. The backend and the queue must
+    // outlive the manager. False, after the error box "Unable to connect to OrvexServices." with
+    // the bus's reason on the line below (the service cannot be reached) or "Unable to connect
+    // to OrvexServices. " + the error's text: the program then ends. A sink that cannot be
+    // subscribed only gets a warning; the tool then stays offline.
     bool Connect(ServiceBackend &backend, ThreadsafeStringQueue &queue, std::int16_t comPort);
+
+    // Following the service. It has gone: the tool is offline, editing pauses, and the unit's
+    // commands and the site's saving are refused with a word in panel 0 (the site's data went
+    // with the service). "OrvexServices has stopped" in panel 0 and the Messages window.
+    void ServiceGone();
+    // Another service serves than the one reached: the start sequence runs again and the open
+    // site file is opened again (a new site, never saved, is lost), and panel 0 and the Messages
+    // window say that the service restarted and whether unsaved changes were lost. A command
+    // under way ends first. New and Open do the same first when the service has gone, which
+    // starts it.
+    void ServiceArrived();
+    [[nodiscard]] bool IsServiceAway() const { return m_serviceAway; }
+    // A failure raised now is explained by the service having gone or been replaced since the
+    // tool reached it: the news of that, on its way, says what happened, and no box is needed.
+    [[nodiscard]] bool ExplainsFailure() const;
 
     // Takes the editor; editors are driven in the order they were registered.
     BaseEditor &RegisterEditor(std::unique_ptr<BaseEditor> editor);
@@ -78,7 +95,7 @@ public:
     }
     [[nodiscard]] std::shared_ptr<services::IOrvexComms> GetComms() const { return m_comms; }
 
-    [[nodiscard]] bool IsOpenAndIdle() const { return m_siteOpen && !m_busy; }
+    [[nodiscard]] bool IsOpenAndIdle() const { return m_siteOpen && !m_busy && !m_serviceAway; }
     [[nodiscard]] bool IsSiteOpen() const { return m_siteOpen; }
     [[nodiscard]] bool IsBusy() const { return m_busy; }
     // Called by the iterators and editors after every change.
@@ -133,6 +150,22 @@ public:
     void setBusyTimes(std::chrono::milliseconds send, std::chrono::milliseconds retrieve);
 
 private:
+    // How long an arrival waits for a command under way before it is taken up.
+    static constexpr std::chrono::milliseconds kResumeRetry{200};
+
+    // The start sequence (see Connect); raises ComError. `reached`: the service answered.
+    void startSequence(bool *reached);
+    [[nodiscard]] static QString connectionFailure(const ComError &error, bool reached);
+    // A command that needs the service: when it has gone, starts it and takes it up; false
+    // when it cannot be reached (said in a box).
+    bool resumeIfAway();
+    void resumeWithNewService();
+    // Panel 0 shows `panel`; the Messages window (and Log.txt) gets `line`.
+    void tell(const QString &panel, const QString &line);
+    // True, with a word in panel 0, while the service is away.
+    bool refuseWhileAway();
+    // Raises a failed long command's result, unless the service's going explains it.
+    void throwUnlessExplained(HRESULT hr, const QString &text) const;
     void OpenOrCreateSite(const QString &nameOrPath, bool isNew, bool withDefaults);
     // Why the service could not import or load a site (its own words when it kept them, else
     // the text of `hr`).
@@ -163,6 +196,11 @@ private:
     const OrvexMetaData &m_metaData;
     ToolHost &m_host;
     ServiceBackend *m_backend = nullptr;
+    ThreadsafeStringQueue *m_queue = nullptr;
+    std::int16_t m_comPort = 1;
+    bool m_serviceAway = false;
+    // Connected, and following the service from then on.
+    bool m_following = false;
 
     bool m_siteOpen = false;
     bool m_isNew = false;

@@ -11,6 +11,15 @@ bool ServiceBackend::subscribeCommsEvents(OrvexEventSink &)
 
 void ServiceBackend::unsubscribeCommsEvents(OrvexEventSink &) {}
 
+void ServiceBackend::followService(std::function<void()>, std::function<void()>) {}
+
+void ServiceBackend::markServiceReached() {}
+
+bool ServiceBackend::serviceChangedSinceReached() const
+{
+    return false;
+}
+
 void ServiceBackend::startLongCommand(services::IOrvexComms &comms, LongCommand command, QObject *,
                                       CommandFinished finished)
 {

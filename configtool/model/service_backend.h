@@ -46,6 +46,17 @@ public:
     virtual bool subscribeCommsEvents(OrvexEventSink &sink);
     virtual void unsubscribeCommsEvents(OrvexEventSink &sink);
 
+    // Follows the service from now on: `gone` when it has left (or its bus has), `arrived` when
+    // another process serves than the one reached by the last markServiceReached (a restarted
+    // service, which knows nothing of this client). Both run later on this thread. This default
+    // (a service in process) never calls them.
+    virtual void followService(std::function<void()> gone, std::function<void()> arrived);
+    // The service that answers now is the one the tool's start sequence has reached.
+    virtual void markServiceReached();
+    // Another service, or none, answers now than the one reached; asked at once, before any
+    // news of it has been delivered. This default: never.
+    [[nodiscard]] virtual bool serviceChangedSinceReached() const;
+
     // Starts a long command without waiting for it, so the window keeps painting; `finished`
     // runs later on this thread, once the service has returned, unless `context` is gone by then.
     // This default calls `comms` and finishes before it returns.

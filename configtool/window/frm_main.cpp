@@ -80,6 +80,7 @@ FrmMain::FrmMain(QString installFolder, ServiceBackend &backend, Prompter &promp
                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint),
       m_installFolder(std::move(installFolder)), m_backend(backend), m_prompter(prompter),
+      m_boxes(prompter, [this] { return m_manager && m_manager->ExplainsFailure(); }),
       m_fileChooser(fileChooser)
 {
     setObjectName(QStringLiteral("FrmMain"));
@@ -103,7 +104,7 @@ FrmMain::~FrmMain()
 
 void FrmMain::runGuarded(const std::function<void()> &handler)
 {
-    guarded(m_prompter, handler);
+    guarded(prompter(), handler);
 }
 
 void FrmMain::connectHandler(QAction *action, void (FrmMain::*handler)())
@@ -355,7 +356,9 @@ void FrmMain::PageControlMainChange()
             editor->EnableEditing();
         else
             editor->DisableEditing();
-        editor->Reload();
+        // The tables went with a service that has gone; the tab shows them when it is back.
+        if (!m_manager->IsServiceAway())
+            editor->Reload();
     }
     m_manager->UpdateMenus();
 }
@@ -443,7 +446,7 @@ bool FrmMain::init(const QStringList &files)
     if (!m_manager->Connect(m_backend, *m_queue, static_cast<std::int16_t>(m_settings.comPort)))
         return false;
 
-    const bool built = guarded(m_prompter, [&] {
+    const bool built = guarded(prompter(), [&] {
         createEditors();
         m_switchingTab = true;
         m_pageControl->setCurrentIndex(static_cast<int>(Tab::Devices));
@@ -455,7 +458,7 @@ bool FrmMain::init(const QStringList &files)
         return false;
 
     if (!files.isEmpty())
-        guarded(m_prompter, [&] {
+        guarded(prompter(), [&] {
             m_loading = true;
             m_manager->OpenSiteFile(QFileInfo(files.constFirst()).absoluteFilePath());
             m_loading = false;
@@ -542,7 +545,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
     }
     bool canClose = false;
     // A service that fails here cannot take the site any more: the window closes.
-    if (!guarded(m_prompter, [&] { canClose = m_manager->CanClose(); }))
+    if (!guarded(prompter(), [&] { canClose = m_manager->CanClose(); }))
         canClose = true;
     if (!canClose) {
         event->ignore();

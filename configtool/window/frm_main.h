@@ -13,6 +13,7 @@
 
 #include "configtool/model/camera_type_state.h"
 #include "configtool/model/command_state.h"
+#include "configtool/model/service_aware_prompter.h"
 #include "configtool/model/status_panels.h"
 #include "configtool/model/tool_host.h"
 #include "configtool/window/main_window_settings.h"
@@ -67,8 +68,9 @@ public:
     [[nodiscard]] int comPort() const { return m_settings.comPort; }
     [[nodiscard]] bool startupFinished() const { return m_startupFinished; }
 
-    // ToolHost
-    Prompter &prompter() override { return m_prompter; }
+    // ToolHost: the boxes of the program's prompter, but for failures that the service's going
+    // explains (ServiceAwarePrompter).
+    Prompter &prompter() override { return m_boxes; }
     FileChooser &fileChooser() override { return m_fileChooser; }
     StatusPanels &statusPanels() override { return *this; }
     CameraTypeState &cameraType() override { return m_cameraType; }
@@ -128,6 +130,7 @@ private:
     QString m_installFolder;
     ServiceBackend &m_backend;
     Prompter &m_prompter;
+    ServiceAwarePrompter m_boxes;
     FileChooser &m_fileChooser;
     CameraTypeState m_cameraType;
     MainWindowSettings m_settings;

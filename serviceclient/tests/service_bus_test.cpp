@@ -7,7 +7,10 @@
 #include "serviceclient/proxies/orvexservices_proxy.h"
 #include "serviceclient/proxies/recorderbridge_proxy.h"
 #include "serviceclient/service_bus.h"
+#include "serviceclient/service_follower.h"
+#include "support/tests/time_scale.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,27 @@ TEST(AServiceBusWithoutABus, ThrowsAComErrorThatNamesTheBus)
         EXPECT_NE(std::string::npos, std::string(error.what()).find("/nonexistent/orvex-bus"))
             << error.what();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A bus that goes away (a demo's private bus, a stopped system bus) takes the service with it:
+// the follower says so, as for a service that has left the bus.
+TEST(AServiceFollower, SaysTheServiceHasGoneWhenItsBusHasGone)
+{
+    auto bus = std::make_unique<PrivateBus>();
+    ServiceBus client(addressOf(*bus));
+    ServiceFollower follower(client);
+    QSignalSpy gone(&follower, &ServiceFollower::gone);
+    EXPECT_EQ(S_OK, CheckResult(client.root()->getOrvexComms(), "getOrvexComms"));
+    follower.markReached();
+    EXPECT_FALSE(follower.hasChangedSinceReached());
+    bus.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone.count() == 1; },
+                                int(scaled(std::chrono::seconds(10)).count())));
+    EXPECT_TRUE(follower.hasChangedSinceReached());
 }
 
 } // namespace

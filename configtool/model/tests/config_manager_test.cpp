@@ -286,6 +286,74 @@ TEST_F(AConfigManager, OpensNoSiteItCannotLoadAndMakesANewSiteAfterIt)
     newSiteWorks("after another client's import");
 }
 
+// The service gone and another in its place, with each kind of site the tool may hold: what
+// the tool opens again, and what panel 0 and the Messages window say of it.
+TEST_F(AConfigManager, OpensItsSiteFileAgainWithARestartedServiceAndSaysWhatWasLost)
+{
+    connect();
+    struct Case
+    {
+        const char *legend;
+        std::function<void()> arrange;
+        bool openAfter;
+        QString panel;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"no site", [] {}, false, "OrvexServices restarted", "OrvexServices restarted."},
+        {"a saved site", [&] { manager->OpenSiteFile(savedSite("kept.ovx")); }, true,
+         "OrvexServices restarted; kept.ovx opened again",
+         "OrvexServices restarted: kept.ovx is open again."},
+        {"a changed site",
+         [&] {
+             manager->OpenSiteFile(savedSite("kept.ovx"));
+             manager->SetModified();
+         },
+         true, "OrvexServices restarted; unsaved changes lost",
+         "OrvexServices restarted: kept.ovx is open again as last saved; its unsaved changes were "
+         "lost."},
+        {"a new site", [&] { manager->NewSite(true); }, false,
+         "OrvexServices restarted; unsaved changes lost",
+         "OrvexServices restarted: the new site was lost with its unsaved changes."},
+        {"a file gone meanwhile",
+         [&] {
+             manager->OpenSiteFile(savedSite("gone.ovx"));
+             std::filesystem::remove(file("gone.ovx").toStdString());
+         },
+         false, "OrvexServices restarted", "OrvexServices restarted: gone.ovx could not be opened again."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.legend);
+        c.arrange();
+        host.scriptedPrompter.shown.clear();
+        manager->ServiceGone();
+        EXPECT_FALSE(manager->IsOnline());
+        EXPECT_FALSE(host.commands.saveSite);
+        EXPECT_EQ(host.panels.texts[StatusPanels::Activity], "OrvexServices has stopped");
+        // The service that comes holds nothing of the tool's.
+        site.siteData->UnInitializeStorage();
+        site.configData->calls.clear();
+        manager->ServiceArrived();
+        EXPECT_EQ(site.configData->calls.front(), "InitializeStorage");
+        EXPECT_EQ(manager->IsSiteOpen(), c.openAfter);
+        EXPECT_FALSE(manager->IsModified());
+        EXPECT_EQ(host.panels.texts[StatusPanels::Activity], c.panel);
+        QStringList lines;
+        while (auto entry = queue.Pop()) {
+            if (entry->kind == StringMsg::Kind::Line)
+                lines << entry->text;
+        }
+        EXPECT_EQ(lines, (QStringList{"OrvexServices has stopped. The unit's commands wait until it "
+                                      "runs again; the open site opens again from its file then.",
+                                      c.line}));
+        if (c.openAfter) {
+            EXPECT_TRUE(host.scriptedPrompter.shown.isEmpty()) << shown().toStdString();
+        }
+        host.scriptedPrompter.yesNoCancel = {Answer::No};
+        manager->Close();
+    }
+}
+
 TEST_F(AConfigManager, AsksBeforeDroppingChangesAndKeepsThemOnCancelOrAFailedSave)
 {
     connect();

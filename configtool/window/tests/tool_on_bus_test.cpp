@@ -4,6 +4,7 @@
 #include "bus_test_support.h"
 
 #include "configtool/window/frm_main.h"
+#include "configtool/window/messages_window.h"
 #include "configtool/window/tool_program.h"
 
 #include "configtool/model/bus_service_backend.h"
@@ -17,6 +18,7 @@
 #include "tools/unit-sim/unit_tables.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QSpinBox>
@@ -76,6 +78,16 @@ protected:
         tool = std::make_unique<ToolProgram>(prompter, chooser, runtime.path());
         ASSERT_EQ(tool->claim({}), ToolProgram::Outcome::Running);
         ASSERT_EQ(tool->start(*toolBackend), ToolProgram::Outcome::Running) << shown();
+    }
+    // The tool started with a new site saved as Data/Forecourt.ovx, open and unchanged.
+    void startToolWithASavedSite()
+    {
+        ASSERT_NO_FATAL_FAILURE(startTool());
+        trigger("MenuNewSite");
+        chooser.paths.push_back(dataFile("Forecourt.ovx"));
+        trigger("MenuSaveSite");
+        ASSERT_TRUE(window().manager().IsSiteOpen()) << shown();
+        ASSERT_FALSE(window().manager().IsModified()) << shown();
     }
     FrmMain &window() { return *tool->window(); }
     void trigger(const char *name)
@@ -343,6 +355,107 @@ TEST_F(ATool, SaysWhyItCannotStartForAnAccountTheBusRefuses)
                   .arg(account));
     testing::saveBoxScreenshot(prompter.shown[0], QStringLiteral("tool-warning-no-metadata"));
     testing::saveBoxScreenshot(prompter.shown[1], QStringLiteral("tool-error-account-refused"));
+}
+
+// The service stopped under the tool, then started again by another client: the tool shows it
+// offline at once and refuses the unit's commands; when the service is back it runs its start
+// sequence again, opens its site file again and says that the unsaved changes were lost; a
+// retrieve then works.
+TEST_F(ATool, FollowsTheServiceThroughARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(startToolWithASavedSite());
+    FrmMain &window = this->window();
+    ASSERT_TRUE(testing::waitUntil([&] { return window.manager().IsOnline(); }, scaled(kSettle)));
+    window.findChild<QPushButton *>(QStringLiteral("BtnNextPOSes"))->click();
+    auto *dwell = window.findChild<QSpinBox *>(QStringLiteral("SpinPriority1DwellTime"));
+    const int saved = dwell->value();
+    dwell->setValue(saved + 15);
+    ASSERT_TRUE(window.manager().IsModified());
+
+    const auto watcher = bus->connect();
+    const pid_t pid = bustest::PrivateBus::pidOf(*watcher, serviceclient::kServiceName);
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    const auto action = [&](const char *name) {
+        return window.findChild<QAction *>(QLatin1String(name));
+    };
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return window.panelText(StatusPanels::Unit) == QStringLiteral("Offline")
+               && window.panelText(StatusPanels::Activity)
+                      == QStringLiteral("OrvexServices has stopped");
+    })) << window.panelText(StatusPanels::Activity).toStdString();
+    EXPECT_FALSE(action("MenuDownloadToOrvex")->isEnabled());
+    EXPECT_FALSE(action("MenuRetrieveFromOrvex")->isEnabled());
+    EXPECT_FALSE(action("MenuSaveSite")->isEnabled());
+    EXPECT_TRUE(action("MenuNewSite")->isEnabled());
+    EXPECT_FALSE(dwell->isEnabled());
+    testing::saveScreenshot(window, QStringLiteral("tool-service-stopped"));
+    // Toggle Debug of the Messages window, which no menu state reaches, is refused in a word.
+    window.messagesWindow()->findChild<QAction *>(QStringLiteral("ToggleDebug1"))->trigger();
+    EXPECT_EQ(window.panelText(StatusPanels::Activity),
+              QStringLiteral("OrvexServices is not running"));
+
+    ASSERT_EQ(S_OK, bustest::callOnceAndLeave(*bus));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return window.panelText(StatusPanels::Activity)
+                   == QStringLiteral("OrvexServices restarted; unsaved changes lost");
+        },
+        scaled(kSettle)))
+        << window.panelText(StatusPanels::Activity).toStdString() << shown();
+    EXPECT_TRUE(window.manager().IsSiteOpen());
+    EXPECT_FALSE(window.manager().IsModified());
+    EXPECT_EQ(window.panelText(StatusPanels::Site), QStringLiteral("Forecourt.ovx"));
+    EXPECT_TRUE(dwell->isEnabled());
+    EXPECT_EQ(dwell->value(), saved);
+    const QString said = QStringLiteral(
+        "OrvexServices restarted: Forecourt.ovx is open again as last saved; its unsaved changes "
+        "were lost.");
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return window.messagesWindow()->memo()->toPlainText().contains(said);
+    })) << window.messagesWindow()->memo()->toPlainText().toStdString();
+    testing::saveScreenshot(window, QStringLiteral("tool-service-restarted"));
+
+    // The tool is the new service's client, and the unit answers it.
+    ASSERT_TRUE(testing::waitUntil([&] { return window.manager().IsOnline(); }, scaled(kSettle)));
+    EXPECT_TRUE(action("MenuRetrieveFromOrvex")->isEnabled());
+    window.manager().setBusyTimes(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+    trigger("MenuRetrieveFromOrvex");
+    EXPECT_TRUE(window.manager().IsBusy());
+    ASSERT_TRUE(testing::waitUntil([&] { return !window.manager().IsBusy(); },
+                                   scaled(std::chrono::seconds(60))));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
+}
+
+// A service restarted by another client before the tool has heard that it stopped: the tool's
+// next call reaches a service that holds no storage of its. It shows no box for that; the news
+// of the restart, when it comes, opens the site again.
+TEST_F(ATool, ShowsNoFailureOfAServiceRestartedBeforeItHeardOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startToolWithASavedSite());
+    FrmMain &window = this->window();
+
+    // Nothing below lets the tool's event loop run until the tab change.
+    const auto watcher = bus->connect();
+    const pid_t pid = bustest::PrivateBus::pidOf(*watcher, serviceclient::kServiceName);
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(bustest::waitUntil([&] {
+        return bustest::PrivateBus::ownerOf(*watcher, serviceclient::kServiceName).empty();
+    }));
+    ASSERT_EQ(S_OK, bustest::callOnceAndLeave(*bus));
+    window.findChild<QPushButton *>(QStringLiteral("BtnNextDevices"))->click();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
+
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return window.panelText(StatusPanels::Activity)
+                   == QStringLiteral("OrvexServices restarted; Forecourt.ovx opened again");
+        },
+        scaled(kSettle)))
+        << window.panelText(StatusPanels::Activity).toStdString();
+    EXPECT_TRUE(window.manager().IsSiteOpen());
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
 }
 
 TEST_F(ATool, StartsWithAFileAndTakesTheFilesOfLaterStarts)
