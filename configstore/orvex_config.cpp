@@ -133,15 +133,14 @@ HRESULT OrvexConfig::ImportSite(const std::string *siteName, const std::string *
         m_lastFileError = "the site refers to an entity";
         return E_ABORT;
     }
-    // Moved out of the file's document with libxml2's adoption, which re-declares the namespaces
-    // the site uses from above it and takes the names into this document's dictionary, so nothing
-    // of the site points into that document once it is freed.
+    // Moved out of the file's document, which re-declares the namespaces the site uses from above
+    // it, so nothing of the site points into that document once it is freed.
     xmlUnlinkNode(site);
-    UniqueNode moved(site);
-    if (xmlDOMWrapAdoptNode(nullptr, loaded.get(), site, m_root.get()->doc, m_root.get(), 0) != 0) {
+    if (!m_root.document()->adopt(loaded.get(), site, m_root.get())) {
         m_lastFileError = "the site could not be taken into the document";
         return E_FAIL;
     }
+    UniqueNode moved(site);
     try {
         AppendChild(m_root.get(), std::move(moved));
     } catch (const std::bad_alloc &) {

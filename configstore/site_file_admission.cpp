@@ -1,5 +1,7 @@
 #include "site_file_admission.h"
 
+#include "site_names.h"
+
 #include <libxml/dict.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -37,6 +39,13 @@ constexpr std::string_view kTooManyAttributes = "an element has more than ";
 constexpr std::string_view kAttributesUnit = " attributes and namespace declarations";
 constexpr std::string_view kTooManyNamespaces = "more than ";
 constexpr std::string_view kNamespacesUnit = " namespaces are in scope at an element";
+
+// What the store's document spends on a node's name once the site is imported: nothing for a name
+// of the schema, which its dictionary holds, else a copy of its own.
+std::uint64_t importedName(const xmlChar *name)
+{
+    return IsSiteName(reinterpret_cast<const char *>(name)) ? 0 : copyOf(name);
+}
 
 bool isXmlId(const xmlChar *localname, const xmlChar *prefix)
 {
@@ -142,20 +151,20 @@ bool SiteFileAdmission::weighElement(const xmlChar *localname, int namespaceCoun
         refuse(kTooManyNamespaces, kMaxNamespacesInScope, kNamespacesUnit);
         return false;
     }
-    // The node; its name is in the dictionary.
+    // The node; its name is in the dictionary, and a copy of it in the store's document.
     noteToken(static_cast<std::uint64_t>(xmlStrlen(localname)));
-    std::uint64_t bytes = kNode;
+    std::uint64_t bytes = kNode + importedName(localname);
     // Each declaration: a namespace struct with copies of its prefix and URI.
     for (int i = 0; i < namespaceCount; ++i)
         bytes += kNamespace + copyOf(namespaces[2 * i]) + copyOf(namespaces[2 * i + 1]);
-    // Each attribute: its struct (its name is in the dictionary), and a text node with a copy of
-    // its value (or the value in the dictionary); an xml:id also an entry in the document's table
-    // of IDs with a copy of the value.
+    // Each attribute: its struct (its name is in the dictionary, and as the element's in the
+    // store's document), and a text node with a copy of its value (or the value in the
+    // dictionary); an xml:id also an entry in the document's table of IDs with a copy of the value.
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar *const *attribute = attributes + 5 * i;
         const auto valueBytes = static_cast<std::uint64_t>(attribute[4] - attribute[3]);
         noteToken(valueBytes);
-        bytes += kAttribute + kNode + allocation(valueBytes + 1);
+        bytes += kAttribute + importedName(attribute[0]) + kNode + allocation(valueBytes + 1);
         if (isXmlId(attribute[0], attribute[1]))
             bytes += kId + allocation(valueBytes + 1);
     }

@@ -25,7 +25,8 @@
 //
 // Element and attribute names, short attribute values and runs of blanks go into the parse's
 // dictionary, which the weight counts by its own usage; other texts are built outside it
-// (weighText), as copies.
+// (weighText), as copies. A name outside the schema also weighs the copy of it that the store's
+// document keeps once the site is imported (XmlDocument::adopt).
 //
 // Not thread-safe: one object per parse, on the parsing thread. The context must outlive it.
 

@@ -1,5 +1,9 @@
 #include "xml_document.h"
 
+#include "site_names.h"
+
+#include <libxml/dict.h>
+
 #include <cassert>
 #include <cstdint>
 #include <new>
@@ -26,25 +30,47 @@ xmlNodePtr topOf(xmlNodePtr node)
     return node;
 }
 
-// Pins inside the subtree of `node`, walked without recursion (files nest as deep as their
-// author likes).
-std::size_t pinsWithin(xmlNodePtr node)
+// Runs `visit` on `node` and every node below it, attributes and their values included, in
+// document order, without recursion (files nest as deep as their author likes).
+template <typename Visit> void forEachNodeWithin(xmlNodePtr node, Visit &&visit)
 {
-    std::size_t pins = 0;
     xmlNodePtr current = node;
-    while (current != nullptr) {
-        pins += pinCount(current);
-        if (current->type == XML_ELEMENT_NODE && current->children != nullptr) {
-            current = current->children;
-            continue;
+    for (;;) {
+        visit(current);
+        if (current->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr attribute = current->properties; attribute != nullptr; attribute = attribute->next) {
+                visit(reinterpret_cast<xmlNodePtr>(attribute));
+                for (xmlNodePtr part = attribute->children; part != nullptr; part = part->next)
+                    visit(part);
+            }
+            if (current->children != nullptr) {
+                current = current->children;
+                continue;
+            }
         }
         while (current != node && current->next == nullptr)
             current = current->parent;
         if (current == node)
-            break;
+            return;
         current = current->next;
     }
+}
+
+// Pins inside the subtree of `node`.
+std::size_t pinsWithin(xmlNodePtr node)
+{
+    std::size_t pins = 0;
+    forEachNodeWithin(node, [&](const xmlNode *current) { pins += pinCount(current); });
     return pins;
+}
+
+// A name that a node keeps: `shared`'s when it is a name of the schema, else a copy of its own;
+// null without memory for either.
+const xmlChar *keptName(xmlDictPtr shared, const xmlChar *name)
+{
+    if (IsSiteName(reinterpret_cast<const char *>(name)))
+        return xmlDictLookup(shared, name, -1);
+    return xmlStrdup(name);
 }
 
 } // namespace
@@ -54,12 +80,19 @@ std::shared_ptr<XmlDocument> XmlDocument::create()
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     if (doc == nullptr)
         throw std::bad_alloc();
-    // The store's builders intern names and short values here; an imported site's names join them
-    // when it is adopted.
+    // The store's builders intern the schema's names here (libxml2 does for a document with a
+    // dictionary); they are taken in now, so that an imported site shares them from the start.
     doc->dict = xmlDictCreate();
     if (doc->dict == nullptr) {
         xmlFreeDoc(doc);
         throw std::bad_alloc();
+    }
+    for (const std::string_view name : SiteNames()) {
+        if (xmlDictLookup(doc->dict, reinterpret_cast<const xmlChar *>(name.data()), static_cast<int>(name.size()))
+            == nullptr) {
+            xmlFreeDoc(doc);
+            throw std::bad_alloc();
+        }
     }
     return std::shared_ptr<XmlDocument>(new XmlDocument(doc));
 }
@@ -100,6 +133,57 @@ void XmlDocument::remove(xmlNodePtr node)
         xmlFreeNode(node);
     else
         m_detached.emplace(node, pins);
+}
+
+bool XmlDocument::adopt(xmlDocPtr source, xmlNodePtr node, xmlNodePtr parent)
+{
+    // libxml2's adoption would take every name into this document's dictionary, which would keep
+    // them after the site has gone: an import of a file of distinct names would leave them all
+    // behind, however often the site is replaced or deleted. So before the adoption every string
+    // of the node that lies in the file's dictionary is made the node's own (or, for a name of
+    // the schema, this dictionary's); the adoption, shown no dictionary here, then has no string
+    // to move. (A document without a dictionary would cost a copy of every name of every node of
+    // the store's own sites, a dictionary rebuilt past a bound a walk over every view's nodes.)
+    const xmlDictPtr from = source->dict;
+    bool copied = true;
+    if (from != nullptr) {
+        forEachNodeWithin(node, [&](xmlNodePtr current) {
+            const bool named = current->type == XML_ELEMENT_NODE || current->type == XML_ATTRIBUTE_NODE
+                               || current->type == XML_PI_NODE;
+            if (named && current->name != nullptr && xmlDictOwns(from, current->name) == 1) {
+                const xmlChar *own = keptName(m_doc->dict, current->name);
+                copied = copied && own != nullptr;
+                if (own != nullptr)
+                    current->name = own;
+            }
+            const bool holdsText = current->type == XML_TEXT_NODE || current->type == XML_CDATA_SECTION_NODE
+                                   || current->type == XML_PI_NODE || current->type == XML_COMMENT_NODE;
+            if (holdsText && current->content != nullptr && xmlDictOwns(from, current->content) == 1) {
+                xmlChar *own = xmlStrdup(current->content);
+                copied = copied && own != nullptr;
+                if (own != nullptr)
+                    current->content = own;
+            }
+        });
+    }
+    int result = -1;
+    if (copied) {
+        const xmlDictPtr dict = m_doc->dict;
+        m_doc->dict = nullptr;
+        result = xmlDOMWrapAdoptNode(nullptr, source, node, m_doc, parent, 0);
+        m_doc->dict = dict;
+    }
+    if (result == 0)
+        return true;
+    // Short of memory, the node may hold names of both dictionaries and no free could tell them
+    // apart: it is left as it is. Otherwise it holds none of `source`'s, but an adoption given
+    // up half way leaves some of its nodes saying they belong to `source`, whose dictionary a
+    // free would give this one's names back to.
+    if (copied) {
+        forEachNodeWithin(node, [&](xmlNodePtr current) { current->doc = m_doc; });
+        xmlFreeNode(node);
+    }
+    return false;
 }
 
 void XmlDocument::pin(xmlNodePtr node)

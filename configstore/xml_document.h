@@ -20,8 +20,9 @@
 // for another node that libxml2 later puts at the same address.
 //
 // The document owns a libxml2 name dictionary, which every node in it and in its detached trees
-// may point into; a node moved in from another document must be adopted into it
-// (xmlDOMWrapAdoptNode takes its names into this dictionary).
+// may point into. It holds the schema's names (SiteNames) and nothing else: a dictionary never
+// lets a name go, so a name that only an imported file brought in is the node's own copy, freed
+// with the node. A node moved in from another document must therefore come in through adopt().
 //
 // Not thread-safe: one thread uses a configuration.
 
@@ -49,6 +50,12 @@ public:
 
     // Unlinks `node` from its parent; frees it with its subtree unless a node inside is pinned.
     void remove(xmlNodePtr node);
+
+    // Moves `node`, unlinked, from the document `source` into this one, to be linked under
+    // `parent` (whose namespaces it may use), as libxml2's adoption does: the namespaces it uses
+    // from above it are declared on it, and nothing of it points into `source` afterwards. False
+    // when libxml2 could not; the node is then gone (short of memory, left unfreed).
+    [[nodiscard]] bool adopt(xmlDocPtr source, xmlNodePtr node, xmlNodePtr parent);
 
     // Pinning is for NodeRef only. A node is pinned only once it is linked into this document or
     // into one of its detached trees.

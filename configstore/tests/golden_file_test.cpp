@@ -3,6 +3,13 @@
 
 #include "store_fixture.h"
 
+#include "configstore/site_names.h"
+#include "configstore/xml_tree.h"
+
+#include <libxml/parser.h>
+
+#include <vector>
+
 namespace configstore::testing {
 namespace {
 
@@ -98,6 +105,27 @@ TEST_F(AGoldenSiteFile, ImportsAndExportsAgainUnchanged)
          at = expected.find("<COMMENT></COMMENT>"))
         expected.replace(at, 19, "<COMMENT/>");
     EXPECT_EQ(ReadFile(file), expected);
+}
+
+// The store's dictionary is made of these names: one that the store writes and the list misses
+// would cost a copy in every imported node that bears it.
+TEST_F(AGoldenSiteFile, NamesNothingButTheSchemasNames)
+{
+    const UniqueDoc doc(xmlReadFile(kGoldenFile.c_str(), nullptr, XML_PARSE_NONET));
+    ASSERT_TRUE(doc);
+    std::vector<const xmlNode *> open{xmlDocGetRootElement(doc.get())};
+    std::size_t names = 0;
+    while (!open.empty()) {
+        const xmlNode *element = open.back();
+        open.pop_back();
+        EXPECT_TRUE(IsSiteName(reinterpret_cast<const char *>(element->name))) << element->name;
+        for (const xmlAttr *attribute = element->properties; attribute != nullptr; attribute = attribute->next)
+            EXPECT_TRUE(IsSiteName(reinterpret_cast<const char *>(attribute->name))) << attribute->name;
+        for (const xmlNode *child = FirstElement(element); child != nullptr; child = NextElement(child))
+            open.push_back(child);
+        ++names;
+    }
+    EXPECT_GT(names, SiteNames().size());
 }
 
 class AHandWrittenSiteFile : public StoreTest

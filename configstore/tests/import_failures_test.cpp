@@ -70,6 +70,18 @@ std::string Numbered(const std::string &before, const std::string &after, int co
     return text;
 }
 
+// The site "Default" holding `count` empty elements of distinct names of `length` characters, the
+// file's `file`th set of such names.
+std::string DistinctNames(int count, std::size_t length, int file)
+{
+    std::string elements;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(file * 10000 + i);
+        elements += "<n" + std::string(length - 1 - number.size(), '0') + number + "/>";
+    }
+    return Filled(elements, 1);
+}
+
 // The site "Default" holding `depth` elements `open`, each inside the one before.
 std::string Nested(const std::string &open, int depth)
 {
@@ -247,12 +259,7 @@ TEST_F(AnImport, ThatFailsLeavesNothingOfTheFileBehind)
     const std::string file = path("names.ovx");
     const std::string absent = "NOSUCH";
     const auto importNames = [&](int fileNumber) {
-        std::string elements;
-        for (int i = 0; i < 4000; ++i) {
-            const std::string number = std::to_string(fileNumber * 10000 + i);
-            elements += "<n" + std::string(69 - number.size(), '0') + number + "/>";
-        }
-        WriteFile(file, Filled(elements, 1));
+        WriteFile(file, DistinctNames(4000, 70, fileNumber));
         return m_config.ImportSite(&absent, &file);
     };
     // What the first parse of a process sets up for good is not the file's.
@@ -261,6 +268,26 @@ TEST_F(AnImport, ThatFailsLeavesNothingOfTheFileBehind)
     for (int fileNumber = 1; fileNumber <= 10; ++fileNumber)
         ASSERT_EQ(importNames(fileNumber), STG_E_FILENOTFOUND);
     EXPECT_LT(memory.growth(), 64 * 1024);
+}
+
+// The store's dictionary keeps only the schema's names: a site's own names go with the site, so
+// that a service that imports for weeks holds what its sites need now, not every name it has read.
+TEST_F(AnImport, LeavesNoNamesBehindOnceItsSiteIsReplaced)
+{
+    const std::string file = path("names.ovx");
+    // A file of 8,000 distinct names of 1,500 characters (12 MB), other names for each import.
+    const auto importNames = [&](int import) {
+        WriteFile(file, DistinctNames(8000, 1500, import));
+        return m_config.ImportSite(&m_name, &file);
+    };
+    const testing_support::LibxmlMemory memory;
+    ASSERT_EQ(importNames(1), S_OK) << m_config.LastFileError();
+    const std::int64_t afterFirst = memory.growth();
+    for (int import = 2; import <= 20; ++import)
+        ASSERT_EQ(importNames(import), S_OK) << import;
+    EXPECT_LT(memory.growth() - afterFirst, 20 << 20) << "what the first import took: " << afterFirst;
+    ASSERT_EQ(m_config.DeleteSite(&m_name), S_OK);
+    EXPECT_LT(memory.growth(), 1 << 20) << "what the deleted site held stays";
 }
 
 TEST_F(AnImport, RefusesWhatIsNoRegularFile)
