@@ -18,7 +18,7 @@
 // thread), peak_growth_mb (the peak of VmRSS during the import over VmRSS before it),
 // held_growth_mb (VmRSS after it over before), admitted (1 when the import gave S_OK).
 
-#include "configstore/site_file_admission.h"
+#include "configstore/site_file_weight.h"
 #include "configstore/xml_file.h"
 #include "services/orvex_config_data.h"
 #include "process_memory.h"
@@ -133,7 +133,7 @@ std::string costliestAdmitted(const std::string &unit)
         return !file.empty() && configstore::CheckSiteText(file, &failure) == S_OK;
     };
     const std::uint64_t perCopy = (weightOf(2000) - weightOf(1000)) / 1000;
-    const std::uint64_t budget = configstore::SiteFileAdmission::budget(configstore::kMaxSiteFileBytes);
+    const std::uint64_t budget = configstore::SiteFileWeight::budget(configstore::kMaxSiteFileBytes);
     std::size_t count = std::min<std::size_t>((budget - weightOf(0)) / std::max<std::uint64_t>(perCopy, 1),
                                               configstore::kMaxSiteFileBytes / unit.size());
     while (count > 0 && !admitted(count))
@@ -156,7 +156,7 @@ const std::vector<ImportCase> &importCases()
             return ImportCase{label, "Default", [=] { return costliestAdmitted(unit); }, true};
         };
         std::string namespaces;
-        for (int i = 0; i < configstore::SiteFileAdmission::kMaxAttributesPerElement; ++i)
+        for (int i = 0; i < configstore::SiteFileWeight::kMaxAttributesPerElement; ++i)
             namespaces += " xmlns:n" + std::to_string(i) + "=\"u\"";
         return std::vector<ImportCase>{
             {"the large site", "Default", [] { return bench::LargeSiteText(100, 1400); }, true},
@@ -165,7 +165,7 @@ const std::vector<ImportCase> &importCases()
             costliest("elements <a/>", "<a/>"),
             costliest("elements and texts <a/>x", "<a/>x"),
             costliest("elements of the most empty attributes",
-                      "<a" + bench::EmptyAttributes(configstore::SiteFileAdmission::kMaxAttributesPerElement)
+                      "<a" + bench::EmptyAttributes(configstore::SiteFileWeight::kMaxAttributesPerElement)
                           + "/>"),
             costliest("elements of one empty attribute and texts", "<a b=\"\"/>x"),
             costliest("comments and texts <!---->x", "<!---->x"),

@@ -28,9 +28,10 @@ public:
     HRESULT SaveSite() override;
     [[nodiscard]] std::string LastFileError() const override { return m_lastFileError; }
 
-private:
+    // The element of the site of that name, or null; for the tests of what the store writes.
     [[nodiscard]] xmlNodePtr findSite(const std::string &name) const;
 
+private:
     NodeRef m_root;
     std::string m_lastFileError;
 };

@@ -1,6 +1,7 @@
 #include "xml_file.h"
 
 #include "site_file_admission.h"
+#include "written_site_weight.h"
 
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
@@ -131,11 +132,9 @@ HRESULT parseSite(ParseInput &input, std::uint64_t bytes, UniqueDoc *document, s
     return S_OK;
 }
 
-// Replaces the file at `path` with `text` once the import would read it back.
-HRESULT replaceCheckedFile(const std::string &path, std::string_view text, std::string *failure)
+// Replaces the file at `path` with `text`.
+HRESULT replaceFile(const std::string &path, std::string_view text, std::string *failure)
 {
-    if (const HRESULT hr = CheckSiteText(text, failure); FAILED(hr))
-        return hr;
     const int err = ReplaceFileContents(path, text);
     if (err == 0)
         return S_OK;
@@ -146,6 +145,43 @@ HRESULT replaceCheckedFile(const std::string &path, std::string_view text, std::
 std::string_view textOf(const xmlChar *text, std::size_t size)
 {
     return {reinterpret_cast<const char *>(text), size};
+}
+
+using UniqueOutput = std::unique_ptr<xmlOutputBuffer, OutputDeleter>;
+
+std::string_view contentOf(xmlOutputBufferPtr out)
+{
+    return textOf(xmlOutputBufferGetContent(out), xmlOutputBufferGetSize(out));
+}
+
+// A site file: the site, as libxml2's save writes it at level 1, in a `CONFIG` root, so that it is
+// written exactly as a document holding a deep copy of it would be. Null when it could not be.
+UniqueOutput siteFileOutput(const xmlNode *site)
+{
+    UniqueOutput out(xmlAllocOutputBuffer(nullptr));
+    if (!out)
+        return nullptr;
+    xmlOutputBufferWriteString(out.get(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  ");
+    xmlNodeDumpOutput(out.get(), site->doc, const_cast<xmlNodePtr>(site), 1, 1, "UTF-8");
+    xmlOutputBufferWriteString(out.get(), "\n</CONFIG>\n");
+    if (out->error != 0 || xmlOutputBufferGetContent(out.get()) == nullptr)
+        return nullptr;
+    return out;
+}
+
+// S_OK when the import would admit the site file of `site`, `bytes` long; else E_ABORT and
+// `*failure` says why. Weighed off the site rather than by parsing the file.
+HRESULT weighWrittenSite(const xmlNode *site, std::uint64_t bytes, std::string *failure)
+{
+    if (bytes > kMaxSiteFileBytes) {
+        *failure = tooLargeText("would be");
+        return E_ABORT;
+    }
+    const WrittenWeight weight = WeighWrittenSite(site, bytes);
+    if (!weight.refused)
+        return S_OK;
+    *failure = weight.reason.empty() ? "it would cost the parser too much" : weight.reason;
+    return E_ABORT;
 }
 
 } // namespace
@@ -201,23 +237,29 @@ HRESULT WriteConfigFile(xmlDocPtr document, const std::string &path, std::string
         return E_FAIL;
     }
     const std::unique_ptr<xmlChar, decltype(xmlFree)> owner(text, xmlFree);
-    return replaceCheckedFile(path, textOf(text, static_cast<std::size_t>(size)), failure);
+    const std::string_view written = textOf(text, static_cast<std::size_t>(size));
+    if (const HRESULT hr = CheckSiteText(written, failure); FAILED(hr))
+        return hr;
+    return replaceFile(path, written, failure);
 }
 
 HRESULT WriteSiteFile(xmlNodePtr site, const std::string &path, std::string *failure)
 {
-    const std::unique_ptr<xmlOutputBuffer, OutputDeleter> out(xmlAllocOutputBuffer(nullptr));
-    if (!out)
-        return E_FAIL;
-    xmlOutputBufferWriteString(out.get(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  ");
-    xmlNodeDumpOutput(out.get(), site->doc, site, 1, 1, "UTF-8");
-    xmlOutputBufferWriteString(out.get(), "\n</CONFIG>\n");
-    if (out->error != 0 || xmlOutputBufferGetContent(out.get()) == nullptr) {
+    const UniqueOutput out = siteFileOutput(site);
+    if (!out) {
         *failure = "the site could not be written out as XML";
         return E_FAIL;
     }
-    return replaceCheckedFile(path, textOf(xmlOutputBufferGetContent(out.get()), xmlOutputBufferGetSize(out.get())),
-                              failure);
+    const std::string_view written = contentOf(out.get());
+    if (const HRESULT hr = weighWrittenSite(site, written.size(), failure); FAILED(hr))
+        return hr;
+    return replaceFile(path, written, failure);
+}
+
+std::string SiteFileText(const xmlNode *site)
+{
+    const UniqueOutput out = siteFileOutput(site);
+    return out ? std::string(contentOf(out.get())) : std::string();
 }
 
 } // namespace configstore

@@ -46,7 +46,13 @@ HRESULT CheckSiteText(std::string_view text, std::string *failure, std::uint64_t
 HRESULT WriteConfigFile(xmlDocPtr document, const std::string &path, std::string *failure);
 
 // Writes a file whose `CONFIG` root holds `site` alone, exactly as a document holding a deep copy
-// of it would be written, without making the copy. Errors as WriteConfigFile.
+// of it would be written, without making the copy. Errors as WriteConfigFile; whether the import
+// would read the file back is weighed off the site (WeighWrittenSite), at a fraction of the cost
+// of parsing it.
 HRESULT WriteSiteFile(xmlNodePtr site, const std::string &path, std::string *failure);
+
+// The text WriteSiteFile writes of `site`, whether or not the import would read it back; empty
+// when it cannot be made. For the tests of what the store writes.
+[[nodiscard]] std::string SiteFileText(const xmlNode *site);
 
 } // namespace configstore

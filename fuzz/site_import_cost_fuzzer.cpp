@@ -8,13 +8,16 @@
 //   admission weighs it at is found here, at any size of file;
 // - the import itself (ImportSite of "Default", through the store) never takes more than a fixed
 //   multiple of the budget for the file's size, whether the file is admitted or refused;
-// - a file that CheckSiteText admits, ImportSite admits as well (the same parse decides both).
+// - a file that CheckSiteText admits, ImportSite admits as well (the same parse decides both);
+// - the site imported, written as ExportSite writes it, is weighed off its tree (WeighWrittenSite)
+//   as a parse of the written file weighs it: the same verdict and, admitted, the same weight.
 
 #include "fuzz_support.h"
 
 #include "configstore/orvex_config.h"
-#include "configstore/site_file_admission.h"
+#include "configstore/site_file_weight.h"
 #include "configstore/tests/libxml_memory.h"
+#include "configstore/written_site_weight.h"
 #include "configstore/xml_file.h"
 
 #include <libxml/parser.h>
@@ -104,12 +107,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     memory->resetPeak();
     const std::int64_t beforeImport = memory->growth();
     const HRESULT imported = config.ImportSite(&name, &file);
-    const std::uint64_t importBound = kBudgetFactor * SiteFileAdmission::budget(size);
+    const std::uint64_t importBound = kBudgetFactor * SiteFileWeight::budget(size);
     const auto importPeak = static_cast<std::uint64_t>(memory->peak() - beforeImport);
     FUZZ_CHECK(importPeak <= importBound, "no file, admitted or refused, takes libxml2 more than its budget allows");
     worstImportShare = std::max(worstImportShare, static_cast<double>(importPeak) / static_cast<double>(importBound));
     if (checked == S_OK)
         FUZZ_CHECK(imported == S_OK || imported == STG_E_FILENOTFOUND || imported == E_FAIL,
                    "a file the check admits, the import admits");
+    if (imported != S_OK)
+        return 0;
+
+    const xmlNodePtr site = config.findSite(name);
+    FUZZ_CHECK(site != nullptr, "the imported site is in the store");
+    const std::string written = SiteFileText(site);
+    FUZZ_CHECK(!written.empty(), "the site is written out");
+    if (written.size() > kMaxSiteFileBytes)
+        return 0;
+    std::string writtenFailure;
+    std::uint64_t writtenWeight = 0;
+    const HRESULT reread = CheckSiteText(written, &writtenFailure, &writtenWeight);
+    const WrittenWeight weighed = WeighWrittenSite(site, written.size());
+    FUZZ_CHECK(weighed.refused == FAILED(reread), "the written site is weighed to the verdict of its file's parse");
+    if (reread == S_OK)
+        FUZZ_CHECK(weighed.cost == writtenWeight, "the written site is weighed as its file's parse weighs it");
     return 0;
 }

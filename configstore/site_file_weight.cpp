@@ -1,0 +1,239 @@
+#include "site_file_weight.h"
+
+#include "site_names.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <new>
+
+namespace configstore {
+
+namespace {
+
+// What glibc's malloc takes for a request of `bytes`: the request and a size word, rounded up to
+// 16 bytes, at least 32.
+constexpr std::uint64_t allocation(std::uint64_t bytes)
+{
+    return std::max<std::uint64_t>(32, (bytes + 8 + 15) & ~std::uint64_t{15});
+}
+
+constexpr std::uint64_t copyOf(std::string_view text)
+{
+    return allocation(text.size() + 1);
+}
+
+
+constexpr std::uint64_t kNode = allocation(sizeof(xmlNode));
+constexpr std::uint64_t kAttribute = allocation(sizeof(xmlAttr));
+constexpr std::uint64_t kNamespace = allocation(sizeof(xmlNs));
+constexpr std::uint64_t kId = allocation(sizeof(xmlID));
+// A text node's copy of its text, as small as libxml2 makes it.
+constexpr std::uint64_t kTextCopy = allocation(1);
+// A name in the parse's dictionary: its bytes in the dictionary's pools, which grow fourfold and
+// are half used on the whole, and its entry in the table.
+constexpr std::uint64_t kNameEntry = 64;
+
+// The names libxml2 takes into every parse's dictionary, and those of the references to
+// predefined entities that a written file holds for its '<', '>', '&' and '"'.
+constexpr const char *kNamesOfEveryParse[] = {
+    "xml", "xmlns", "http://www.w3.org/XML/1998/namespace", "lt", "gt", "amp", "apos", "quot",
+};
+
+// What the store's document spends on a node's name once the site is imported: nothing for a name
+// of the schema, which its dictionary holds, else a copy of its own.
+std::uint64_t importedName(std::string_view name)
+{
+    return IsSiteName(name) ? 0 : copyOf(name);
+}
+
+constexpr std::string_view kTooManyAttributes = "an element has more than 16 attributes and namespace declarations";
+constexpr std::string_view kTooManyNamespaces = "more than 64 namespaces are in scope at an element";
+constexpr std::string_view kTooManyNames = "it uses more than 8192 distinct names";
+constexpr std::string_view kNameTooLong = "it holds a name longer than 50,000 characters";
+constexpr std::string_view kTextTooLong = "it holds a text longer than 10,000,000 bytes";
+
+static_assert(SiteFileWeight::kMaxAttributesPerElement == 16 && SiteFileWeight::kMaxNamespacesInScope == 64
+                  && SiteFileWeight::kMaxDistinctNames == 8192 && SiteFileWeight::kMaxNameBytes == 50000
+                  && SiteFileWeight::kMaxTextBytes == 10000000,
+              "the reasons name the bounds");
+
+} // namespace
+
+SiteFileWeight::SiteFileWeight(std::uint64_t fileBytes) : m_budget(budget(fileBytes))
+{
+    for (const char *known : kNamesOfEveryParse)
+        name(known, false);
+}
+
+void SiteFileWeight::refuse(std::string_view reason)
+{
+    if (m_refused)
+        return;
+    m_refused = true;
+    // No exception may leave a libxml2 callback; without memory for the words, the refusal stands
+    // without them.
+    try {
+        m_reason = reason;
+    } catch (const std::bad_alloc &) {
+        m_reason.clear();
+    }
+}
+
+void SiteFileWeight::noteToken(std::uint64_t bytes)
+{
+    m_longestToken = std::max(m_longestToken, bytes);
+}
+
+bool SiteFileWeight::charge(std::uint64_t bytes)
+{
+    if (m_refused)
+        return false;
+    m_cost += bytes;
+    if (cost() <= m_budget)
+        return true;
+    try {
+        refuse("libxml2 would take more than " + std::to_string(m_budget >> 20U)
+               + " MB for it, more than its size allows");
+    } catch (const std::bad_alloc &) {
+        refuse({});
+    }
+    return false;
+}
+
+bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported)
+{
+    if (m_refused)
+        return false;
+    RecentName &recent = m_recent[(reinterpret_cast<std::uintptr_t>(text) >> 4U) % m_recent.size()];
+    if (recent.at == text) {
+        if (imported != nullptr)
+            *imported = recent.imported;
+        return true;
+    }
+    const std::string_view view(text);
+    if (isName && view.size() > kMaxNameBytes) {
+        refuse(kNameTooLong);
+        return false;
+    }
+    noteToken(view.size());
+    if (imported != nullptr)
+        *imported = importedName(view);
+    bool added = false;
+    try {
+        added = m_names.insert(view).second;
+    } catch (const std::bad_alloc &) {
+        refuse({});
+        return false;
+    }
+    if (added && m_names.size() > kMaxDistinctNames) {
+        refuse(kTooManyNames);
+        return false;
+    }
+    if (added && !charge(2 * (view.size() + 1) + kNameEntry))
+        return false;
+    // Only names of nodes: a URI or an ID is not one, and is weighed as one only once anyway.
+    if (isName)
+        recent = {text, imported != nullptr ? *imported : importedName(view)};
+    return true;
+}
+
+bool SiteFileWeight::textWithin(std::uint64_t bytes)
+{
+    if (bytes <= kMaxTextBytes)
+        return !m_refused;
+    refuse(kTextTooLong);
+    return false;
+}
+
+bool SiteFileWeight::tagBeingRead(int declarationsAndAttributes, int namespacesInScope)
+{
+    if (m_refused)
+        return false;
+    if (declarationsAndAttributes > kMaxAttributesPerElement) {
+        refuse(kTooManyAttributes);
+        return false;
+    }
+    if (namespacesInScope > kMaxNamespacesInScope) {
+        refuse(kTooManyNamespaces);
+        return false;
+    }
+    return true;
+}
+
+bool SiteFileWeight::element(int depth, int namespacesInScope, int declarationsAndAttributes,
+                             const char *localname, const char *prefix)
+{
+    (void)depth;
+    std::uint64_t imported = 0;
+    if (!tagBeingRead(declarationsAndAttributes, namespacesInScope) || !name(localname, true, &imported)
+        || (prefix != nullptr && !name(prefix)))
+        return false;
+    // The node, and a copy of its name in the store's document.
+    return charge(kNode + imported);
+}
+
+bool SiteFileWeight::declaration(const char *prefix, const char *uri)
+{
+    const std::string_view uriText(uri);
+    if ((prefix != nullptr && !name(prefix)) || !textWithin(uriText.size()) || !name(uri, false))
+        return false;
+    // The namespace's struct with copies of its prefix and URI.
+    return charge(kNamespace + (prefix == nullptr ? 0 : copyOf(prefix)) + copyOf(uriText));
+}
+
+bool SiteFileWeight::attribute(const Attribute &attribute)
+{
+    std::uint64_t imported = 0;
+    if (!name(attribute.localname, true, &imported) || (attribute.prefix != nullptr && !name(attribute.prefix))
+        || !textWithin(attribute.valueBytes))
+        return false;
+    noteToken(attribute.valueBytes);
+    // Its struct with a copy of its name in the store's document, and a text node with a copy of
+    // its value; an xml:id also an entry in the document's table of IDs with a copy of the value,
+    // which is a key of that table, in the dictionary.
+    std::uint64_t bytes = kAttribute + imported + kNode + allocation(attribute.valueBytes + 1);
+    if (attribute.idValue != nullptr) {
+        if (!name(attribute.idValue, false))
+            return false;
+        bytes += kId + copyOf(attribute.idValue);
+    }
+    return charge(bytes);
+}
+
+bool SiteFileWeight::text(bool cdata, bool startsNode, std::uint64_t bytes, std::uint64_t nodeBytes)
+{
+    if (!textWithin(nodeBytes))
+        return false;
+    // A CDATA section is read whole (and the sections of one node one after the other).
+    if (cdata)
+        noteToken(nodeBytes);
+    return charge((startsNode ? kNode + kTextCopy : 0) + 2 * bytes);
+}
+
+bool SiteFileWeight::comment(std::uint64_t bytes)
+{
+    if (!textWithin(bytes))
+        return false;
+    noteToken(bytes);
+    return charge(kNode + allocation(bytes + 1));
+}
+
+bool SiteFileWeight::processingInstruction(const char *target, bool hasData, std::uint64_t dataBytes)
+{
+    if (!name(target) || !textWithin(dataBytes))
+        return false;
+    noteToken(dataBytes);
+    // The node with copies of its target (in the store's document) and its data.
+    return charge(kNode + copyOf(target) + (hasData ? allocation(dataBytes + 1) : 0));
+}
+
+bool SiteFileWeight::documentType(const char *name, const char *externalId, const char *systemId)
+{
+    if (!this->name(name))
+        return false;
+    return charge(allocation(sizeof(xmlDtd)) + copyOf(name) + (externalId != nullptr ? copyOf(externalId) : 0)
+                  + (systemId != nullptr ? copyOf(systemId) : 0));
+}
+
+} // namespace configstore

@@ -1,0 +1,141 @@
+#pragma once
+// What a site file costs the service, and the bounds it is held to: one account that is told what
+// a parse of the file builds, in document order, whether libxml2 reports it while it parses the
+// file (SiteFileAdmission, on import) or it is read off a tree about to be written
+// (WeighWrittenSite, on export and save). Told the same steps, it comes to the same weight and the
+// same verdict, so the store writes nothing that its import would refuse, without parsing what it
+// writes.
+//
+// Every charge depends on what the parse builds, never on how the parser is handed the file (in
+// reads of 4,096 bytes, texts in runs of 300 bytes or at the end of a read): a node is weighed by
+// the memory libxml2 spends on it (its struct, its copies of texts and values, its namespace
+// declarations with their URIs, and a copy of each name outside the schema that the store's
+// document keeps once the site is imported), the parse's names by what its dictionary spends on
+// them, and the parser's buffers by the longest token it reads whole. Text is built outside the
+// dictionary, each node with a copy of its own, and weighed as one: a node and twice the bytes of
+// its text, which libxml2 grows by doubling as it joins the runs.
+//
+// The weight is held to a budget in proportion to the file's size (budget()), set above what any
+// file the store writes weighs (measured: at most 16.8 bytes for each of its bytes, a site of
+// cameras without presets); libxml2 took 0.88 times the weight for that file, and the fuzz target
+// site_import_cost fails on any file that takes it twice the weight. The structure is bounded as
+// well:
+// - the parse's distinct names (of elements, attributes, prefixes, namespace URIs, processing
+//   instructions and xml:id values) are held to kMaxDistinctNames: libxml2 2.9's dictionary stops
+//   growing its table at 4,608 slots, after which every lookup walks longer chains (1.68 million
+//   names took 107 s). The count includes every name libxml2 may put there beside them, so that
+//   its dictionary never holds more;
+// - an element has at most kMaxAttributesPerElement attributes and namespace declarations, and at
+//   most kMaxNamespacesInScope namespaces are in scope: libxml2 compares each with every earlier
+//   one;
+// - a name is at most kMaxNameBytes long and a text (a text node, an attribute value, a comment, a
+//   processing instruction) at most kMaxTextBytes: libxml2's own limits, which the written tree is
+//   held to as the parse is.
+//
+// Not thread-safe: one object per parse or walk. The strings it is given must outlive it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace configstore {
+
+class SiteFileWeight
+{
+public:
+    // Site elements carry one (NAME, NUMBER or PRIORITY); what other XML tools add to an element
+    // (namespace declarations, xsi:type, xml:lang, xml:space, xml:id) comes to a handful.
+    static constexpr int kMaxAttributesPerElement = 16;
+    static constexpr int kMaxNamespacesInScope = 64;
+    // A site as the store writes it uses 34 names, and one edited by hand or by another tool a few
+    // more.
+    static constexpr std::size_t kMaxDistinctNames = 8192;
+    static constexpr std::uint64_t kMaxNameBytes = 50000;
+    static constexpr std::uint64_t kMaxTextBytes = 10000000;
+    // Bytes of libxml2's memory: a file may cost kCostInAnyFile and kCostPerFileByte more for each
+    // of its bytes (at the bound on site files, 16 MiB, that is 419 MB).
+    static constexpr std::uint64_t kCostInAnyFile = 16U << 20U;
+    static constexpr std::uint64_t kCostPerFileByte = 24;
+
+    [[nodiscard]] static constexpr std::uint64_t budget(std::uint64_t fileBytes)
+    {
+        return kCostInAnyFile + kCostPerFileByte * fileBytes;
+    }
+
+    // Names are given as the strings the parse or the tree holds, null for none.
+    //
+    // An attribute as the parse builds it: `valueBytes` with its references replaced; `idValue`,
+    // for an xml:id with a value, that value as libxml2 keeps it in its table of IDs (an '&' as
+    // "&#38;"), else null.
+    struct Attribute
+    {
+        const char *localname = nullptr;
+        const char *prefix = nullptr;
+        std::uint64_t valueBytes = 0;
+        const char *idValue = nullptr;
+    };
+
+    // For a file of `fileBytes` bytes (one that grows while it is read keeps the budget of the size
+    // it had).
+    explicit SiteFileWeight(std::uint64_t fileBytes);
+
+    // Each step: false once the file is refused, and reason() says why; every later step is then
+    // false as well.
+    //
+    // A start tag at `depth` (the root is 1) with `namespacesInScope` declarations in scope (its own
+    // included) and `declarationsAndAttributes` of them in all; its declarations, then its
+    // attributes, follow in the order they stand in.
+    bool element(int depth, int namespacesInScope, int declarationsAndAttributes, const char *localname,
+                 const char *prefix);
+    // The same bounds on a start tag still being read, with at least `declarationsAndAttributes`.
+    bool tagBeingRead(int declarationsAndAttributes, int namespacesInScope);
+    bool declaration(const char *prefix, const char *uri);
+    bool attribute(const Attribute &attribute);
+    // Text or a CDATA section of `bytes`, which starts a node, or joins the last one, which then
+    // holds `nodeBytes`.
+    bool text(bool cdata, bool startsNode, std::uint64_t bytes, std::uint64_t nodeBytes);
+    bool comment(std::uint64_t bytes);
+    // `dataBytes` of none is 0 with `hasData` false.
+    bool processingInstruction(const char *target, bool hasData, std::uint64_t dataBytes);
+    bool documentType(const char *name, const char *externalId, const char *systemId);
+
+    // Refuses the file with `reason`, unless it is refused already.
+    void refuse(std::string_view reason);
+
+    [[nodiscard]] bool refused() const { return m_refused; }
+    [[nodiscard]] const std::string &reason() const { return m_reason; }
+    // What the nodes built so far weigh, the names and the parser's buffers included.
+    [[nodiscard]] std::uint64_t cost() const { return m_cost + 3 * m_longestToken; }
+    [[nodiscard]] std::uint64_t budget() const { return m_budget; }
+
+private:
+    // Adds `bytes` and checks the budget.
+    bool charge(std::uint64_t bytes);
+    // Takes a string of the parse's dictionary into the count, held to kMaxNameBytes when it
+    // `isName` (not a namespace URI or an ID); false when the file is refused. `*imported`, when
+    // given, receives what the store's document spends on it as the name of a node.
+    bool name(const char *text, bool isName = true, std::uint64_t *imported = nullptr);
+    bool textWithin(std::uint64_t bytes);
+    // A token that libxml2 reads whole, of `bytes` bytes.
+    void noteToken(std::uint64_t bytes);
+
+    std::uint64_t m_cost = 0;
+    std::uint64_t m_longestToken = 0;
+    const std::uint64_t m_budget;
+    std::unordered_set<std::string_view> m_names;
+    // The names met last, by where they lie: a document's nodes share a handful of names, each
+    // the same string, which is then found without reading it.
+    struct RecentName
+    {
+        const char *at = nullptr;
+        std::uint64_t imported = 0;
+    };
+    std::array<RecentName, 64> m_recent{};
+    bool m_refused = false;
+    std::string m_reason;
+};
+
+} // namespace configstore
