@@ -187,12 +187,39 @@ HRESULT OrvexConfig::EnumSites(std::vector<std::string> *sites, std::int32_t *co
 
 HRESULT OrvexConfig::SaveSite()
 {
+    return save(nullptr);
+}
+
+HRESULT OrvexConfig::SaveSiteFor(const std::string *siteName)
+{
+    return save(siteName);
+}
+
+HRESULT OrvexConfig::save(const std::string *onlySite)
+{
     m_lastFileError.clear();
     const ProcessDocument &process = processDocument();
     const std::shared_ptr<XmlDocument> document = process.document.lock();
     if (!m_root || !document)
         return E_FAIL;
-    return WriteConfigFile(document->get(), process.path, &m_lastFileError);
+    const xmlNode *const root = xmlDocGetRootElement(document->get());
+    std::vector<const xmlNode *> checked;
+    try {
+        if (onlySite != nullptr) {
+            const xmlNode *const site = FindByAttribute(root, "NAME", *onlySite);
+            if (site == nullptr) {
+                m_lastFileError = "there is no site of that name";
+                return E_INVALIDARG;
+            }
+            checked.push_back(site);
+        } else {
+            for (const xmlNode *child = FirstElement(root); child != nullptr; child = NextElement(child))
+                checked.push_back(child);
+        }
+    } catch (const std::bad_alloc &) {
+        return E_FAIL;
+    }
+    return WriteConfigFile(root, checked, process.path, &m_lastFileError);
 }
 
 } // namespace configstore

@@ -26,12 +26,17 @@ public:
     HRESULT LoadAndParse() override;
     HRESULT EnumSites(std::vector<std::string> *sites, std::int32_t *count) override;
     HRESULT SaveSite() override;
+    HRESULT SaveSiteFor(const std::string *siteName) override;
     [[nodiscard]] std::string LastFileError() const override { return m_lastFileError; }
 
     // The element of the site of that name, or null; for the tests of what the store writes.
     [[nodiscard]] xmlNodePtr findSite(const std::string &name) const;
 
 private:
+    // Writes the process document to the configuration file once the site `onlySite`, or with
+    // none every site, would read back whole from a site file.
+    HRESULT save(const std::string *onlySite);
+
     NodeRef m_root;
     std::string m_lastFileError;
 };

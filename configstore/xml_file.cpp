@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,19 +156,44 @@ std::string_view contentOf(xmlOutputBufferPtr out)
     return textOf(xmlOutputBufferGetContent(out), xmlOutputBufferGetSize(out));
 }
 
-// A site file: the site, as libxml2's save writes it at level 1, in a `CONFIG` root, so that it is
-// written exactly as a document holding a deep copy of it would be. Null when it could not be.
+constexpr const char *kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kSiteFileHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  ";
+constexpr std::string_view kSiteFileTail = "\n</CONFIG>\n";
+
+// A site as libxml2's save writes it as a child of the root, at level 1.
+void dumpSite(xmlOutputBufferPtr out, const xmlNode *site)
+{
+    xmlNodeDumpOutput(out, site->doc, const_cast<xmlNodePtr>(site), 1, 1, "UTF-8");
+}
+
+// A site file: the site in a `CONFIG` root, written exactly as a document holding a deep copy of
+// it would be. Null when it could not be.
 UniqueOutput siteFileOutput(const xmlNode *site)
 {
     UniqueOutput out(xmlAllocOutputBuffer(nullptr));
     if (!out)
         return nullptr;
-    xmlOutputBufferWriteString(out.get(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  ");
-    xmlNodeDumpOutput(out.get(), site->doc, const_cast<xmlNodePtr>(site), 1, 1, "UTF-8");
-    xmlOutputBufferWriteString(out.get(), "\n</CONFIG>\n");
+    xmlOutputBufferWrite(out.get(), static_cast<int>(kSiteFileHead.size()), kSiteFileHead.data());
+    dumpSite(out.get(), site);
+    xmlOutputBufferWrite(out.get(), static_cast<int>(kSiteFileTail.size()), kSiteFileTail.data());
     if (out->error != 0 || xmlOutputBufferGetContent(out.get()) == nullptr)
         return nullptr;
     return out;
+}
+
+// The site's name for a reason: a name may be ten million bytes long.
+std::string shortName(const xmlNode *site)
+{
+    constexpr std::size_t kShown = 60;
+    std::string name = AttributeText(site, "NAME").value_or(std::string());
+    if (name.size() <= kShown)
+        return name;
+    std::size_t cut = kShown;
+    // Not inside a character of UTF-8.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0U) == 0x80U)
+        --cut;
+    name.resize(cut);
+    return name + "...";
 }
 
 // S_OK when the import would admit the site file of `site`, `bytes` long; else E_ABORT and
@@ -227,20 +254,55 @@ HRESULT CheckSiteText(std::string_view text, std::string *failure, std::uint64_t
     return FAILED(hr) ? E_ABORT : S_OK;
 }
 
-HRESULT WriteConfigFile(xmlDocPtr document, const std::string &path, std::string *failure)
+HRESULT WriteConfigFile(const xmlNode *root, std::span<const xmlNode *const> checked, const std::string &path,
+                        std::string *failure)
 {
-    xmlChar *text = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(document, &text, &size, "UTF-8", 1);
-    if (text == nullptr) {
+    // Written site by site, as libxml2's save writes a `CONFIG` root that holds elements alone, so
+    // that each site's part is the text WriteSiteFile would write of it between the same head and
+    // tail: its site file's size, without writing it out again.
+    const UniqueOutput out(xmlAllocOutputBuffer(nullptr));
+    if (!out) {
         *failure = "the configuration could not be written out as XML";
         return E_FAIL;
     }
-    const std::unique_ptr<xmlChar, decltype(xmlFree)> owner(text, xmlFree);
-    const std::string_view written = textOf(text, static_cast<std::size_t>(size));
-    if (const HRESULT hr = CheckSiteText(written, failure); FAILED(hr))
-        return hr;
-    return replaceFile(path, written, failure);
+    xmlOutputBufferWriteString(out.get(), kXmlDeclaration);
+    std::vector<std::size_t> sizes;
+    if (FirstElement(root) == nullptr) {
+        xmlOutputBufferWriteString(out.get(), "<CONFIG/>\n");
+    } else {
+        xmlOutputBufferWriteString(out.get(), "<CONFIG>\n");
+        try {
+            for (const xmlNode *site = FirstElement(root); site != nullptr; site = NextElement(site)) {
+                xmlOutputBufferWriteString(out.get(), "  ");
+                const std::size_t before = xmlOutputBufferGetSize(out.get());
+                dumpSite(out.get(), site);
+                sizes.push_back(xmlOutputBufferGetSize(out.get()) - before);
+                xmlOutputBufferWriteString(out.get(), "\n");
+            }
+        } catch (const std::bad_alloc &) {
+            *failure = "out of memory";
+            return E_FAIL;
+        }
+        xmlOutputBufferWriteString(out.get(), "</CONFIG>\n");
+    }
+    if (out->error != 0 || xmlOutputBufferGetContent(out.get()) == nullptr) {
+        *failure = "the configuration could not be written out as XML";
+        return E_FAIL;
+    }
+    std::size_t index = 0;
+    for (const xmlNode *site = FirstElement(root); site != nullptr; site = NextElement(site), ++index) {
+        if (std::find(checked.begin(), checked.end(), site) == checked.end())
+            continue;
+        const std::uint64_t siteFileBytes = kSiteFileHead.size() + sizes[index] + kSiteFileTail.size();
+        if (const HRESULT hr = weighWrittenSite(site, siteFileBytes, failure); FAILED(hr)) {
+            *failure = "the site \"" + shortName(site) + "\" would not read back from a site file: " + *failure;
+            return hr;
+        }
+    }
+    const HRESULT hr = replaceFile(path, contentOf(out.get()), failure);
+    if (FAILED(hr))
+        *failure = "the configuration file could not be written: " + *failure;
+    return hr;
 }
 
 HRESULT WriteSiteFile(xmlNodePtr site, const std::string &path, std::string *failure)

@@ -15,6 +15,7 @@
 #include "platform/hresult.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,14 +40,20 @@ HRESULT ReadSiteFile(const std::string &path, UniqueDoc *document, std::string *
 // weighed the tree at (SiteFileAdmission::cost).
 HRESULT CheckSiteText(std::string_view text, std::string *failure, std::uint64_t *weight = nullptr);
 
-// S_OK; E_FAIL when the document cannot be serialised; E_ABORT when the import would not read
-// the file back (CheckSiteText); otherwise the errno of the failing step as an HRESULT
-// (ResultFromErrno). On failure the old file is left as it was, and `*failure` says why in words
-// ("it is a folder", "it is not a plain file (a FIFO, a device or a socket)").
-HRESULT WriteConfigFile(xmlDocPtr document, const std::string &path, std::string *failure);
+// Writes the configuration file of `root`, a document's `CONFIG` root holding its sites, as
+// libxml2's save writes the document, once each site of `checked` would read back whole from the
+// site file WriteSiteFile makes of it. The file has no bound of its own on its size: the store
+// never reads it back. S_OK; E_FAIL when the document cannot be serialised; E_ABORT when a site of
+// `checked` would not read back, and `*failure` names the site and why; otherwise the errno of the
+// failing step as an HRESULT (ResultFromErrno). On failure the old file is left as it was, and
+// `*failure` says why in words ("it is a folder", "it is not a plain file (a FIFO, a device or a
+// socket)").
+HRESULT WriteConfigFile(const xmlNode *root, std::span<const xmlNode *const> checked, const std::string &path,
+                        std::string *failure);
 
 // Writes a file whose `CONFIG` root holds `site` alone, exactly as a document holding a deep copy
-// of it would be written, without making the copy. Errors as WriteConfigFile; whether the import
+// of it would be written, without making the copy. Errors as WriteConfigFile (E_ABORT when the
+// import would not read the file back, `*failure` saying why); whether the import
 // would read the file back is weighed off the site (WeighWrittenSite), at a fraction of the cost
 // of parsing it.
 HRESULT WriteSiteFile(xmlNodePtr site, const std::string &path, std::string *failure);

@@ -176,18 +176,21 @@ HRESULT OrvexConfigData::saveStoredSite()
     }
     if (FAILED(hr))
         return traceSaveFailure(hr, "writing the times");
-    hr = m_store->SaveSite();
+    // Only this client's site is held to what a site file may hold: what another site holds is no
+    // reason to refuse its save.
+    hr = m_store->SaveSiteFor(&m_siteName);
     if (FAILED(hr))
         return traceSaveFailure(hr, "writing the configuration file", m_store->LastFileError());
     return S_OK;
 }
 
-HRESULT OrvexConfigData::traceSaveFailure(HRESULT hr, const std::string &step, const std::string &reason) const
+HRESULT OrvexConfigData::traceSaveFailure(HRESULT hr, const std::string &step, const std::string &reason)
 {
-    // The client only learns the code; the engineer reading the trace needs the step and why.
+    // The engineer reading the trace needs the step and why; the client that asks gets the why.
     support::TraceError("Error Saving Site \"%s\" while %s: 0x%x - %s%s%s", m_siteName.c_str(), step.c_str(),
                         static_cast<unsigned>(hr), DescribeResult(hr).c_str(), reason.empty() ? "" : ": ",
                         reason.c_str());
+    m_errorDescription = reason.empty() ? step + " failed: " + DescribeResult(hr) : reason;
     return hr;
 }
 

@@ -65,7 +65,7 @@ public:
     HRESULT UnInitializeStorage() override;
     HRESULT UnloadSiteButKeepCameraData() override;
     HRESULT RetrievePOS(std::shared_ptr<IPOSData> *points) override;
-    // The reason of the last failed import, export or load since it was last asked for.
+    // The reason of the last failed import, export, load or save since it was last asked for.
     HRESULT GetErrorDescription(std::string *description) override;
 
     // SiteExchange. SendCurrentSite gives E_UNEXPECTED, sending nothing, before
@@ -122,8 +122,9 @@ private:
     HRESULT loadStoredSite(const std::string &siteName);
     HRESULT saveStoredSite();
     // Traces a failed Save with the step that failed, the failure's text and the store's reason,
-    // if it gave one; returns `hr`.
-    HRESULT traceSaveFailure(HRESULT hr, const std::string &step, const std::string &reason = {}) const;
+    // if it gave one, and keeps that reason (else the step and the code's text) for
+    // GetErrorDescription; returns `hr`.
+    HRESULT traceSaveFailure(HRESULT hr, const std::string &step, const std::string &reason = {});
     // Traces a failed import or export: "Error Importing Site "Default" from <file>: 0x80004004 -
     // <reason>", the store's reason or else the code's text, and keeps that reason for
     // GetErrorDescription.
@@ -147,7 +148,7 @@ private:
     std::string m_siteName; // of m_site
     std::shared_ptr<configstore::IOrvexConfig> m_store;
     StoreFactory m_storeFactory;
-    std::string m_errorDescription; // of the last failed import, export or load, until asked for
+    std::string m_errorDescription; // of the last failed import, export, load or save, until asked for
     UnitFields::Warn m_warningSink;
     UnitSiteExchange m_exchange;
 };

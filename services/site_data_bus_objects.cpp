@@ -52,7 +52,7 @@ private:
     {
         return reply(&IOrvexConfigData::RetrieveEvent);
     }
-    int32_t Save() override { return reply(&IOrvexConfigData::Save); }
+    int32_t Save() override { return keepReason(reply(&IOrvexConfigData::Save)); }
     int32_t NewSite(const std::string &siteName) override
     {
         return reply(&IOrvexConfigData::NewSite, &siteName);

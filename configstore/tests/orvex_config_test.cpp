@@ -154,6 +154,51 @@ TEST_F(AnOrvexConfig, ShareOneDocumentThatTheLastLoadReplaces)
     EXPECT_EQ(SavedFile(path("orvexconfig.xml")).texts("/CONFIG/SITE/@NAME"), std::vector<std::string>({"New"}));
 }
 
+// The configuration file is never read back: it holds every site, each held to what a site file of
+// its own may hold, whatever they come to together; a save for one site checks that site alone.
+TEST_F(AnOrvexConfig, SavesEverySiteHeldToWhatItsOwnFileMayHold)
+{
+    std::shared_ptr<ICamera> camera;
+    ASSERT_EQ(site("Default")->NewCamera(1, &camera), S_OK);
+    for (const std::string name : {"Second", "Third"}) {
+        std::shared_ptr<IInterestZone> zone;
+        ASSERT_EQ(site(name)->NewInterestZone(1, &zone), S_OK);
+        const std::string text(9000000, 't');
+        ASSERT_EQ(zone->SetText(&text), S_OK);
+    }
+    const std::string file = path("orvexconfig.xml");
+    ASSERT_EQ(m_config.SaveSite(), S_OK) << m_config.LastFileError();
+    xmlChar *text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(m_config.findSite("Default")->doc, &text, &size, "UTF-8", 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ReadFile(file), std::string(reinterpret_cast<const char *>(text), static_cast<std::size_t>(size)))
+        << "laid out as libxml2 writes the document";
+    xmlFree(text);
+
+    // A site that no file of its own could carry: two comments of 9,000,000 bytes.
+    const std::string big = "Big" + std::string(100, 'g');
+    ASSERT_EQ(site(big)->NewCamera(1, &camera), S_OK);
+    for (std::int16_t number : {1, 2}) {
+        std::shared_ptr<IPreset> preset;
+        ASSERT_EQ(camera->NewPreset(number, &preset), S_OK);
+        ASSERT_EQ(preset->SetComment(std::string(9000000, 'c').c_str()), S_OK);
+    }
+    const std::string saved = ReadFile(file);
+    const std::string refusal = "the site \"" + big.substr(0, 60)
+                                + "...\" would not read back from a site file: the file would be larger than 16 MiB";
+    EXPECT_EQ(m_config.SaveSite(), E_ABORT);
+    EXPECT_EQ(m_config.LastFileError(), refusal);
+    EXPECT_EQ(m_config.SaveSiteFor(&big), E_ABORT);
+    EXPECT_EQ(m_config.LastFileError(), refusal);
+    EXPECT_EQ(ReadFile(file), saved);
+    const std::string name = "Default";
+    ASSERT_EQ(m_config.SaveSiteFor(&name), S_OK) << "another site's save";
+    EXPECT_NE(ReadFile(file), saved);
+    const std::string nowhere = "Nowhere";
+    EXPECT_EQ(m_config.SaveSiteFor(&nowhere), E_INVALIDARG);
+}
+
 TEST(TheOrvexConfigLibrary, CreatesItsRegistryThroughTheFactory)
 {
     EXPECT_EQ(CreateOrvexConfig(nullptr), E_POINTER);

@@ -93,7 +93,8 @@ TEST_F(AWrittenSite, WeighsAsTheImportOfItsFile)
     }
 }
 
-// A parse of what it writes would build a second tree, of about ten times the file's size.
+// A parse of what an export or a save writes would build a second tree, of about ten times the
+// file's size.
 TEST_F(AWrittenSite, IsCheckedWithoutBuildingASecondTree)
 {
     std::shared_ptr<ISite> s = site("Default");
@@ -109,10 +110,15 @@ TEST_F(AWrittenSite, IsCheckedWithoutBuildingASecondTree)
     const std::string name = "Default";
     const std::string file = path("site.ovx");
     testing_support::LibxmlMemory memory;
-    ASSERT_EQ(m_config.ExportSite(&name, &file), S_OK);
-    const auto written = static_cast<std::int64_t>(std::filesystem::file_size(file));
-    // The text, in a buffer that libxml2 grows by doubling.
-    EXPECT_LT(memory.peak(), 3 * written);
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "SaveSiteFor" : "ExportSite");
+        memory.resetPeak();
+        const std::int64_t before = memory.growth();
+        ASSERT_EQ(save ? m_config.SaveSiteFor(&name) : m_config.ExportSite(&name, &file), S_OK);
+        const auto written = static_cast<std::int64_t>(std::filesystem::file_size(save ? path("orvexconfig.xml") : file));
+        // The text, in a buffer that libxml2 grows by doubling.
+        EXPECT_LT(memory.peak() - before, 3 * written);
+    }
 }
 
 } // namespace

@@ -24,12 +24,17 @@
 //   document type, or would cost libxml2 more than its size allows (SiteFileAdmission); E_FAIL
 //   when it has no root element. In each of these the site stays deleted. Files are parsed with
 //   no network access and no DTD or external entity loading.
-// LastFileError: why the last ImportSite, ExportSite or SaveSite failed, in words for the caller's
+// LastFileError: why the last ImportSite, ExportSite or save failed, in words for the caller's
 //   trace ("line 3: Opening and ending tag mismatch: SITE line 1 and CONFIG", "it is a folder");
 //   empty after one that succeeded, and from a store that keeps no reasons.
 // LoadAndParse: S_OK; E_ACCESSDENIED when the install folder is unknown or too long for a path.
 // EnumSites: S_OK, the names of the sites in document order and their number.
-// SaveSite: writes the whole document to "orvexconfig.xml"; errors as ExportSite.
+// SaveSite: writes the whole document to "orvexconfig.xml" once every site in it would read back
+//   whole from a site file of its own; errors as ExportSite, E_ABORT naming the first site that
+//   would not. The file has no bound of its own on its size: nothing reads it back.
+// SaveSiteFor: SaveSite for a client that edits the site `siteName`, checking that site alone, so
+//   that what another site holds never refuses the client's save; E_INVALIDARG for an unknown
+//   site.
 //
 // Out pointers must be valid. Not thread-safe: one thread uses the store.
 
@@ -57,6 +62,11 @@ public:
     virtual HRESULT LoadAndParse() = 0;
     virtual HRESULT EnumSites(std::vector<std::string> *sites, std::int32_t *count) = 0;
     virtual HRESULT SaveSite() = 0;
+    virtual HRESULT SaveSiteFor(const std::string *siteName)
+    {
+        (void)siteName;
+        return SaveSite();
+    }
 
     [[nodiscard]] virtual std::string LastFileError() const { return {}; }
 };

@@ -362,7 +362,7 @@ TEST_F(SiteDataOnBus, HandsBackAFailedResultAndRaisesWhatTheBusRefused)
     }
 }
 
-// Each client gets the reason of its own failed import or export, once; a call of its that
+// Each client gets the reason of its own failed import, export or save, once; a call of its that
 // works, or one of another client, leaves it nothing of the earlier failure.
 TEST_F(SiteDataOnBus, KeepsTheReasonOfAFailedFileCallForTheClientThatMadeIt)
 {
@@ -391,6 +391,19 @@ TEST_F(SiteDataOnBus, KeepsTheReasonOfAFailedFileCallForTheClientThatMadeIt)
 
     EXPECT_EQ(STG_E_FILENOTFOUND, m_data->ImportSite(&noSuchSite, &exported));
     EXPECT_EQ(S_OK, m_data->ImportSite(&site, &exported));
+    EXPECT_EQ(S_FALSE, m_data->GetErrorDescription(&reason));
+
+    // A save as well, here one whose configuration file is a folder.
+    ASSERT_EQ(S_OK, m_data->LoadSite(&site));
+    const std::filesystem::path configFile = m_bus.installDir() / "orvexconfig.xml";
+    std::filesystem::remove(configFile);
+    std::filesystem::create_directory(configFile);
+    EXPECT_TRUE(FAILED(m_data->Save()));
+    EXPECT_EQ(S_FALSE, other.GetErrorDescription(&reason));
+    EXPECT_EQ(S_OK, m_data->GetErrorDescription(&reason));
+    EXPECT_EQ("the configuration file could not be written: it is a folder", reason);
+    std::filesystem::remove(configFile);
+    EXPECT_EQ(S_OK, m_data->Save());
     EXPECT_EQ(S_FALSE, m_data->GetErrorDescription(&reason));
 }
 

@@ -252,6 +252,25 @@ TEST_F(ASiteFile, ThatTheServiceWritesReadsBackWhole)
     EXPECT_EQ(snapshot(site), built);
 }
 
+// The configuration file holds every stored site, and only the client's own is held to what a site
+// file may hold: two other sites of names near the bound on texts make it 18 MB.
+TEST_F(ASiteFile, IsSavedWhateverTheOtherStoredSitesHold)
+{
+    for (const char letter : {'a', 'b'}) {
+        const std::string name(9000000, letter);
+        ASSERT_EQ(site.NewSite(&name), S_OK);
+    }
+    ASSERT_EQ(site.LoadSite(&defaultName), S_OK);
+    std::shared_ptr<ICameraData> cameras;
+    ASSERT_EQ(site.RetrieveCamera(&cameras), S_OK);
+    std::int16_t index = 0;
+    ASSERT_EQ(cameras->NewCamera(1, &index), S_OK);
+    EXPECT_EQ(site.Save(), S_OK) << ::testing::PrintToString(errorLines());
+    EXPECT_GT(fs::file_size(folder.file("orvexconfig.xml")), 16U << 20U);
+    const std::string file = folder.file("Forecourt.ovx");
+    EXPECT_EQ(site.ExportSite(&defaultName, &file), S_OK);
+}
+
 // Ten cameras of 64 presets, each with a comment of 38,500 characters: 24.8 MB as a file, more
 // than the import reads. A comment longer than any file can carry back is refused outright.
 TEST_F(ASiteFile, ThatNoFileCouldCarryIsRefusedLeavingTheFilesAndTheSiteAsTheyWere)
@@ -278,11 +297,15 @@ TEST_F(ASiteFile, ThatNoFileCouldCarryIsRefusedLeavingTheFilesAndTheSiteAsTheyWe
     }
     const SiteSnapshot built = snapshot(site);
 
+    const std::string tooLarge = "the site \"Default\" would not read back from a site file: the file would be larger "
+                                 "than 16 MiB";
     EXPECT_EQ(site.Save(), E_ABORT);
+    std::string reason;
+    EXPECT_EQ(site.GetErrorDescription(&reason), S_OK);
+    EXPECT_EQ(reason, tooLarge);
     EXPECT_EQ(site.ExportSite(&defaultName, &file), E_ABORT);
     EXPECT_THAT(errorLines(),
-                ::testing::ElementsAre(HasSubstr("writing the configuration file: 0x80004004 - Operation aborted: the file would be "
-                                                         "larger than 16 MiB"),
+                ::testing::ElementsAre(HasSubstr("writing the configuration file: 0x80004004 - Operation aborted: " + tooLarge),
                                        HasSubstr("Error Exporting Site \"Default\" to " + file
                                                  + ": 0x80004004 - the file would be larger than 16 MiB")));
     EXPECT_EQ(readFile(file), earlierFile);
