@@ -34,6 +34,12 @@ QString loadingError(const QString &fileName, const QString &reason)
     return QStringLiteral("Error loading file ") + fileName + QLatin1Char('\n') + reason;
 }
 
+// The same for a site that cannot be saved to its file.
+QString savingError(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Error saving file ") + fileName + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
 OrvexConfigManager::OrvexConfigManager(const OrvexMetaData &metaData, ToolHost &host)
@@ -356,8 +362,14 @@ bool OrvexConfigManager::SaveSiteToFile(const QString &path)
             return false;
     }
     const std::string file = QFileInfo(path).absoluteFilePath().toStdString();
-    ThrowIfFailed(m_configData->Save());
-    ThrowIfFailed(m_configData->ExportSite(&kSite, &file));
+    HRESULT hr = m_configData->Save();
+    if (SUCCEEDED(hr))
+        hr = m_configData->ExportSite(&kSite, &file);
+    if (FAILED(hr)) {
+        // The changes stay, and so does the site: the engineer can make it fit and save again.
+        m_host.prompter().error(savingError(fileNameOf(path), whyFailed(hr)));
+        return false;
+    }
     m_modified = false;
     return true;
 }

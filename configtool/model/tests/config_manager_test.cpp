@@ -379,7 +379,7 @@ TEST_F(AConfigManager, AsksBeforeDroppingChangesAndKeepsThemOnCancelOrAFailedSav
     host.scriptedPrompter.shown.clear();
     host.scriptedPrompter.yesNoCancel = {Answer::Yes};
     EXPECT_TRUE(run([&] { manager->OpenSiteFile(other); }));
-    EXPECT_EQ(shown(), "ask: Save changes to the current site|error: Unspecified error");
+    EXPECT_EQ(shown(), "ask: Save changes to the current site|error: Error saving file first.ovx\nUnspecified error");
     EXPECT_EQ(sitePanel(), "first.ovx");
     EXPECT_TRUE(manager->IsModified());
     EXPECT_EQ(host.panels.texts[StatusPanels::Activity], "");
@@ -390,6 +390,41 @@ TEST_F(AConfigManager, AsksBeforeDroppingChangesAndKeepsThemOnCancelOrAFailedSav
     host.scriptedPrompter.yesNoCancel = {Answer::No};
     manager->OpenSiteFile(other);
     EXPECT_EQ(sitePanel(), "other.ovx");
+}
+
+TEST_F(AConfigManager, NamesTheFileAndTheServicesReasonWhenASaveFails)
+{
+    connect();
+    manager->OpenSiteFile(savedSite("kept.ovx"));
+    const std::filesystem::path configFile = site.folder.path() / "orvexconfig.xml";
+    struct Case
+    {
+        const char *legend;
+        QString file;
+        std::filesystem::path folder; // in the way of a file the save writes
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"the configuration file", file("kept.ovx"), configFile,
+         "error: Error saving file kept.ovx\nthe configuration file could not be written: it is a folder"},
+        {"the site file", file("folder.ovx"), file("folder.ovx").toStdString(),
+         "error: Error saving file folder.ovx\nit is a folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.legend);
+        std::filesystem::remove(c.folder);
+        std::filesystem::create_directory(c.folder);
+        manager->SetModified();
+        host.scriptedPrompter.shown.clear();
+        EXPECT_FALSE(manager->SaveSiteAs(c.file));
+        EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
+        EXPECT_TRUE(manager->IsModified());
+        EXPECT_TRUE(manager->IsSiteOpen());
+        EXPECT_EQ(sitePanel(), "kept.ovx");
+        std::filesystem::remove(c.folder);
+    }
+    EXPECT_TRUE(manager->Save());
+    EXPECT_FALSE(manager->IsModified());
 }
 
 TEST_F(AConfigManager, ResumesEditingOnlyAtTheEndOfTheOutermostCommand)
