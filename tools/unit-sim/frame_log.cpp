@@ -24,6 +24,7 @@ const char *logKindName(LogKind kind)
     case LogKind::MessageDropped: return "dropped";
     case LogKind::HandlerFailed: return "handler-failed";
     case LogKind::WriteCut: return "write-cut";
+    case LogKind::AnswersMissed: return "answers-missed";
     }
     return "unknown";
 }

@@ -35,6 +35,7 @@ enum class LogKind : std::uint8_t {
     MessageDropped, // a message whose frame would be over-long
     HandlerFailed,  // a message handler threw; the frame stays acknowledged, nothing is sent back
     WriteCut,       // a write left unfinished: the PC read nothing of the line for a second
+    AnswersMissed,  // a new frame after owedAnswerWait, with writes of the last one unanswered
 };
 
 [[nodiscard]] const char *logKindName(LogKind kind);

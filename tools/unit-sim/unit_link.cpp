@@ -88,7 +88,7 @@ struct UnitLink::Impl
         {
             record({at, kind, 0, 0, 0, std::move(text)});
         }
-        void bump(std::uint64_t UnitStats::*counter) { ++(m_impl.stats.*counter); }
+        void bump(std::uint64_t UnitStats::*counter, std::uint64_t by = 1) { m_impl.stats.*counter += by; }
 
     private:
         Impl &m_impl;
@@ -484,6 +484,14 @@ void UnitLink::Impl::sendNext()
                 message = std::move(queue.front());
                 queue.pop_front();
             }
+            if (answersOwed > 0 && timing.owedAnswerWait > 0ms) {
+                // The wait for them has run out: only a PC that never answers leaves them owed
+                // this long.
+                change.record({Clock::now(), LogKind::AnswersMissed, transmitSequence, pendingType, pendingLength,
+                               std::to_string(answersOwed) + " writes unanswered"});
+                change.bump(&UnitStats::answersMissed, static_cast<std::uint64_t>(answersOwed));
+            }
+            answersOwed = 0;
             transmitSequence = transport::nextSequence(transmitSequence);
             auto frame = transport::encodeFrame(transmitSequence, message.type, message.payload);
             if (!frame) {
@@ -495,7 +503,6 @@ void UnitLink::Impl::sendNext()
             pendingType = message.type;
             pendingLength = message.payload.size();
             writes = 0;
-            answersOwed = 0;
             awaiting = true;
             bytes = prepareWrite(change, WriteKind::First);
         }

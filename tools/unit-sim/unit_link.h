@@ -83,6 +83,8 @@ struct UnitStats
     std::uint64_t wholeWrites = 0;
     std::uint64_t answersReceived = 0;
     std::uint64_t writesCut = 0; // writes left unfinished because the PC read nothing for a second
+    // Writes whose answers the unit stopped waiting for when its owedAnswerWait ran out.
+    std::uint64_t answersMissed = 0;
     std::uint64_t faultsInjected = 0;    // faults applied (a silence of 3 frames counts 3)
     std::uint64_t randomDraws = 0;       // frames considered for a random fault
     std::uint64_t randomFaultsArmed = 0; // frames given one

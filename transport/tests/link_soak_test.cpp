@@ -80,15 +80,27 @@ protected:
         const auto log = m_unit->log();
         int seen = -1;
         for (std::size_t i = 0; i < log.size(); ++i) {
-            if (log[i].kind != unitsim::LogKind::FrameSent || log[i].type != type || ++seen != number)
-                continue;
-            const auto origin = log[i].at;
-            for (std::size_t k = i > 15 ? i - 15 : 0; k < std::min(log.size(), i + 25); ++k) {
-                const auto ms = std::chrono::duration<double, std::milli>(log[k].at - origin).count();
-                std::printf("  %+8.2f ms %-10s seq %2u type 0x%02X len %zu %s\n", ms, unitsim::logKindName(log[k].kind),
-                            log[k].sequence, log[k].type, log[k].length, log[k].note.c_str());
+            if (log[i].kind == unitsim::LogKind::FrameSent && log[i].type == type && ++seen == number) {
+                printUnitLogAt(log, i);
+                return;
             }
-            return;
+        }
+    }
+    // The unit's log around its first entry of `kind`.
+    void printUnitLogAroundFirst(unitsim::LogKind kind)
+    {
+        const auto log = m_unit->log();
+        const auto found = std::find_if(log.begin(), log.end(), [kind](const auto &e) { return e.kind == kind; });
+        if (found != log.end())
+            printUnitLogAt(log, static_cast<std::size_t>(found - log.begin()));
+    }
+    static void printUnitLogAt(const std::vector<unitsim::LogEntry> &log, std::size_t i)
+    {
+        const auto origin = log[i].at;
+        for (std::size_t k = i > 15 ? i - 15 : 0; k < std::min(log.size(), i + 25); ++k) {
+            const auto ms = std::chrono::duration<double, std::milli>(log[k].at - origin).count();
+            std::printf("  %+8.2f ms %-10s seq %2u type 0x%02X len %zu %s\n", ms, unitsim::logKindName(log[k].kind),
+                        log[k].sequence, log[k].type, log[k].length, log[k].note.c_str());
         }
     }
 };
@@ -143,17 +155,23 @@ TEST_F(ALinkSoak, DeliversEveryMessageOnceAndInOrderOrReportsItGivenUp)
     const auto progress = [&] {
         return static_cast<std::uint64_t>(atUnitCount.load()) + m_sink.count() + m_unit->stats().framesAcked;
     };
+    // A write of the unit that the PC never answers holds the unit's next frame for its whole
+    // owedAnswerWait, then the unit says so and goes on: the soak stops at that word, and waits
+    // longer than that for anything else to move, so that such a fault shows as what it is.
+    const auto stallLimit = unitTiming.owedAnswerWait + scaled(10s);
     bool finished = false;
+    bool unanswered = false;
     auto lastProgress = progress();
-    for (auto lastMove = std::chrono::steady_clock::now(); !finished;) {
+    for (auto lastMove = std::chrono::steady_clock::now(); !finished && !unanswered;) {
         std::this_thread::sleep_for(50ms);
         finished = m_unit->idle() && m_link->IsEmpty()
                    && atUnitCount.load() + static_cast<int>(m_sink.errorCount()) >= kMessages;
+        unanswered = m_unit->stats().answersMissed > 0;
         const auto now = std::chrono::steady_clock::now();
         if (const auto moved = progress(); moved != lastProgress) {
             lastProgress = moved;
             lastMove = now;
-        } else if (now - lastMove > scaled(20s)) {
+        } else if (now - lastMove > stallLimit) {
             break;
         }
     }
@@ -174,7 +192,13 @@ TEST_F(ALinkSoak, DeliversEveryMessageOnceAndInOrderOrReportsItGivenUp)
                 static_cast<unsigned long long>(stats.framesGivenUp),
                 static_cast<unsigned long long>(stats.duplicatesReceived));
 
-    ASSERT_TRUE(finished) << "the line stalled: nothing moved for " << scaled(20s).count() << " ms";
+    if (unanswered) {
+        ADD_FAILURE() << "the PC left " << stats.answersMissed << " writes of the unit's frames unanswered for "
+                      << unitTiming.owedAnswerWait.count() << " ms";
+        printUnitLogAroundFirst(unitsim::LogKind::AnswersMissed);
+        return;
+    }
+    ASSERT_TRUE(finished) << "the line stalled: nothing moved for " << stallLimit.count() << " ms";
     EXPECT_EQ(atUnitCount.load(), static_cast<int>(atUnit.size())) << "only the soak's messages reach the unit";
 
     // Unit to PC: all of them, once each, in order.

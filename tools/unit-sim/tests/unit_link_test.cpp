@@ -162,6 +162,10 @@ TEST(AUnitLink, StartsItsNextFrameOnceEveryWholeWriteOfTheLastIsAnswered)
     ASSERT_TRUE(waitUntil([&] { return unit.stats().framesAcked == 1u; }));
     const auto writes = 1 + unit.stats().rewrites;
     for (std::uint64_t answered = 1; answered < writes; ++answered) {
+        // The unit has taken the last answer; a unit that did not wait for the rest would start
+        // its next frame in the same turn. A stall of its thread past these 5 ms can only hide
+        // such a frame, never make a unit that waits look as if it did not.
+        ASSERT_TRUE(waitUntil([&] { return unit.stats().answersReceived == answered; }));
         std::this_thread::sleep_for(5ms); // further apart than the unit's quiet after an ACK (none)
         EXPECT_EQ(unit.stats().framesSent, 1u) << "a new frame before the answer to write " << answered + 1;
         pc.write({transport::control::ACK});
