@@ -58,7 +58,7 @@ TEST(AnOutputStage, WakesForEveryPostOfAProducerStormInEachProducersOrderAndSlee
     EXPECT_TRUE(log.complete(expected));
     // With nothing queued it waits for the next post (an idle wait counts as one suspension)
     // instead of waking every millisecond to look.
-    EXPECT_TRUE(waitUntil([&] { return stage.SuspendCount() == 1; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(waitUntil([&] { return stage.SuspendCount() == 1; }));
 }
 
 } // namespace

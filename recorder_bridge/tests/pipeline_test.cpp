@@ -290,7 +290,8 @@ TEST_F(APipeline, EndsItsSubscriptionAndDeletesQueuedItemsUnfiredOnTeardown)
     EventLog slowLog;
     auto slow = std::make_shared<RecordingSink>(slowLog, [&](const char *) {
         ++calls;
-        WaitUntil([&] { return release.load(); }, std::chrono::milliseconds(10000));
+        // Bounded only so that a failing test ends: the test releases it.
+        WaitUntil([&] { return release.load(); }, scaled(std::chrono::seconds(60)));
     });
     std::shared_ptr<IFuelling> fuelling;
     bridge->getFuellingInterface(&fuelling);
@@ -304,7 +305,7 @@ TEST_F(APipeline, EndsItsSubscriptionAndDeletesQueuedItemsUnfiredOnTeardown)
     // The input unsubscribes after the output was told to stop.
     ASSERT_TRUE(WaitUntil([&] { return hub->subscribers() == 0; }));
     release = true;
-    ASSERT_EQ(teardown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(teardown.wait_for(scaled(std::chrono::seconds(10))), std::future_status::ready);
     EXPECT_EQ(calls.load(), 1) << "queued items are deleted, not fired";
     const std::size_t after = log.size();
     hub->Fire([](IDVREvents &e) { e.OnPumpDeliveryStart(2, 1); });
@@ -314,7 +315,8 @@ TEST_F(APipeline, EndsItsSubscriptionAndDeletesQueuedItemsUnfiredOnTeardown)
 class APipelineWithAPlateWait : public APipeline
 {
 protected:
-    APipelineWithAPlateWait() { plateDelayMs = 60000; }
+    // Far longer than the teardown's bound, however the time scale stretches it.
+    APipelineWithAPlateWait() { plateDelayMs = scaled(std::chrono::seconds(60)).count(); }
 };
 
 TEST_F(APipelineWithAPlateWait, CutsThePlateWaitShortOnTeardownAndFiresNothingAfter)
@@ -325,7 +327,7 @@ TEST_F(APipelineWithAPlateWait, CutsThePlateWaitShortOnTeardownAndFiresNothingAf
     hub->Fire([](IDVREvents &e) { e.OnCameraLocalizeRegistrationPlate(3, 2, "Plate", 0, 0, 0, 0, 0, 0, 0); });
     ASSERT_TRUE(WaitUntil([&] { return log.size() == 1; }));
     auto teardown = std::async(std::launch::async, [this] { bridge.reset(); });
-    ASSERT_EQ(teardown.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+    ASSERT_EQ(teardown.wait_for(scaled(std::chrono::seconds(10))), std::future_status::ready)
         << "teardown must not wait out the plate capture delay";
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);

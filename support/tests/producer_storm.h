@@ -115,7 +115,8 @@ inline std::map<int, int> RunProducerStorm(const StormLog &log, const Post &post
             spun = spun + 1;
         post(last, i);
         const std::size_t want = afterBursts + static_cast<std::size_t>(i) + 1;
-        if (!waitUntil([&] { return log.count() >= want; }, std::chrono::seconds(5))) {
+        // A lost wake-up leaves the item waiting for good; the bound only ends the test then.
+        if (!waitUntil([&] { return log.count() >= want; })) {
             ADD_FAILURE() << "ping-pong item " << i << " waits for a later post";
             break;
         }

@@ -152,7 +152,8 @@ TEST(AWakingWorker, HandlesAnItemPostedAroundItsIdleMomentWithoutAnotherPost)
         for (int s = spin(random); s > 0; --s)
             spun.fetch_add(1, std::memory_order_relaxed);
         ASSERT_TRUE(post(worker, nullptr, i));
-        ASSERT_TRUE(waitUntil([&] { return worker.handled.load() == i + 1; }, 5s))
+        // A lost wake-up leaves the item waiting for good; the bound only ends the test then.
+        ASSERT_TRUE(waitUntil([&] { return worker.handled.load() == i + 1; }))
             << "item " << i << " waits for a later post";
     }
 }
@@ -177,6 +178,9 @@ TEST(AWakingWorker, HonoursASuspendWhileItemsKeepArriving)
     for (int i = 2; i <= 4; ++i)
         post(worker, nullptr, i);
     gate.open();
+    // From the end of the first item on, a worker that ignored the suspend would take the next;
+    // a stall past the 100 ms can only hide that, never fail a worker that holds.
+    ASSERT_TRUE(waitUntil([&] { return worker.handled.load() >= 1; }));
     EXPECT_FALSE(waitUntil([&] { return worker.handled.load() > 1; }, 100ms));
     worker.Resume();
     EXPECT_TRUE(waitUntil([&] { return worker.handled.load() == 4; }));
@@ -265,7 +269,8 @@ TEST(AQueuedWorker, DestroyedWhileBusyEndsItsThreadBeforeDeletingTheQueue)
     // to the queued items, as it should. Not asserted: the gate must open whatever happens, or
     // the pending destruction would hold the test for ever.
     EXPECT_TRUE(waitUntil([&] { return raw->StopRequested(); }));
-    // The destructor waits for the item in hand and deletes nothing meanwhile.
+    // The destructor waits for the item in hand and deletes nothing meanwhile (a window: a stall
+    // can only hide a destructor that did not wait, never fail one that does).
     EXPECT_EQ(destroyed.wait_for(50ms), std::future_status::timeout);
     EXPECT_EQ(journal.count("deleted"), 0);
     gate.open();

@@ -310,12 +310,13 @@ TEST_F(ATraceLog, IgnoresASecondOpenWhileOpen)
 
 TEST_F(ATraceLog, ClosesWithoutWaitingOutALongIntervalAndLosesNothing)
 {
-    configure(0, 60000);
+    // An interval far longer than the bound on the close, however the time scale stretches both.
+    configure(0, scaled(60s).count());
     open();
     for (int i = 0; i < 50; ++i)
         support::TraceError("line %d", i);
     auto closed = std::async(std::launch::async, [] { support::CloseTrace(); });
-    ASSERT_EQ(closed.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(closed.wait_for(scaled(10s)), std::future_status::ready);
     const auto lines = linesOf(readFile(file("Unit_1.txt")));
     ASSERT_EQ(lines.size(), 50u);
     EXPECT_TRUE(contains(lines[49], "line 49"));
@@ -389,14 +390,14 @@ TEST_F(ATraceLog, FlushReturnsWhileTheWriterCannotWrite)
     m_clock.failOffTestThread(true);
     support::TraceError("stuck");
     auto flushed = std::async(std::launch::async, [] { support::FlushTrace(); });
-    EXPECT_EQ(flushed.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(flushed.wait_for(scaled(10s)), std::future_status::ready);
     // Closing while every cycle fails still ends the writer, and a flush during it returns.
     auto flushing = std::async(std::launch::async, [] {
         for (int i = 0; i < 20; ++i)
             support::FlushTrace();
     });
     support::CloseTrace();
-    EXPECT_EQ(flushing.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(flushing.wait_for(scaled(10s)), std::future_status::ready);
     m_clock.failOffTestThread(false);
 }
 

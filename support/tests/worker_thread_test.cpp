@@ -60,6 +60,8 @@ int processNice()
 TEST(AWorkerThread, RunsNothingUntilStarted)
 {
     Probe worker;
+    // A window, not a wait for a condition: a stall can only hide a worker that ran too soon,
+    // never fail one that waits.
     EXPECT_FALSE(waitUntil([&] { return worker.started.load(); }, 50ms));
     worker.Start();
     EXPECT_TRUE(waitUntil([&] { return worker.started.load(); }));
@@ -77,6 +79,7 @@ TEST(AWorkerThread, CreatedSuspendedWaitsUntilResumed)
 {
     Probe worker(1);
     worker.Start();
+    // As above: a stall can only hide a worker that ran before its resume.
     EXPECT_FALSE(waitUntil([&] { return worker.started.load(); }, 50ms));
     EXPECT_EQ(worker.Resume(), 1u);
     EXPECT_TRUE(waitUntil([&] { return worker.started.load(); }));

@@ -52,5 +52,5 @@ TEST(AnInboundDispatcher, WakesForEveryPostOfAProducerStormInEachProducersOrderA
     EXPECT_TRUE(log.complete(expected));
     // With nothing queued it waits for the next post (an idle wait counts as one suspension)
     // instead of waking every millisecond to look.
-    EXPECT_TRUE(waitUntil([&] { return dispatcher.SuspendCount() == 1; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(waitUntil([&] { return dispatcher.SuspendCount() == 1; }));
 }

@@ -4,10 +4,15 @@
 #include "transport/frame_codec.h"
 #include "transport/link_protocol_thread.h"
 
+#include "platform/unique_fd.h"
+
 #include <atomic>
 #include <cstring>
 #include <future>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace linktest;
@@ -310,8 +315,17 @@ TEST_F(ALinkPort, StopsPromptlyInTheMiddleOfAFrame)
 {
     unitsim::PseudoTerminal line;
     pointPortAt(1, line.slavePath());
+    // Opened before the link takes the port for itself, to see how far the link has read.
+    const UniqueFd watch(::open(line.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(watch.valid()) << std::strerror(errno);
     startLink(transport::LinkTiming{}); // the real time-outs
+    // The link has its port once it has made the line raw.
+    ASSERT_TRUE(waitUntil([&] {
+        termios tio{};
+        return ::tcgetattr(watch.get(), &tio) == 0 && (tio.c_lflag & ICANON) == 0;
+    }));
     std::atomic<bool> trickling{true};
+    std::atomic<int> written{0};
     // A frame that never ends: one byte every 20 ms, never a silence long enough to cut it.
     std::thread writer([&] {
         const std::uint8_t stx = c::STX;
@@ -319,16 +333,24 @@ TEST_F(ALinkPort, StopsPromptlyInTheMiddleOfAFrame)
         while (trickling) {
             const std::uint8_t byte = 'x';
             n = ::write(line.masterFd(), &byte, 1);
+            ++written;
             std::this_thread::sleep_for(20ms);
         }
     });
-    std::this_thread::sleep_for(200ms); // let the link get into the frame
+    // Inside the frame: the link has read its STX and a byte after it.
+    const bool inside = waitUntil([&] {
+        int unread = -1;
+        return written.load() > 0 && ::ioctl(watch.get(), FIONREAD, &unread) == 0 && unread == 0;
+    });
+    // A link that looked at the stop only between frames would never stop here, however long the
+    // wait: the bound only ends the test then.
     auto stopped = std::async(std::launch::async, [&] { m_link.reset(); });
-    const bool prompt = stopped.wait_for(3s) == std::future_status::ready;
+    const bool stoppedInFrame = stopped.wait_for(scaled(10s)) == std::future_status::ready;
     trickling = false;
     writer.join();
     stopped.wait();
-    EXPECT_TRUE(prompt);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(stoppedInFrame);
 }
 
 TEST(ALinkClock, IsMonotonic)
