@@ -34,6 +34,18 @@ std::tuple<int32_t, sdbus::ObjectPath> callGetter(sdbus::IConnection &connection
     return answer;
 }
 
+// True when process `pid` holds `folder` itself open.
+bool holdsOpen(pid_t pid, const std::filesystem::path &folder)
+{
+    std::error_code error;
+    const auto wanted = std::filesystem::canonical(folder, error);
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (std::filesystem::read_symlink(fd.path(), error) == wanted)
+            return true;
+    }
+    return false;
+}
+
 std::tuple<int32_t, sdbus::ObjectPath> rootGetter(sdbus::IConnection &connection, const std::string &method)
 {
     return callGetter(connection, kRoot, "org.orvex.IOrvex", method);
@@ -120,20 +132,34 @@ TEST(AServiceOnTheBus, EndsWhenItsLastClientHasBeenGoneForTheGrace)
     auto second = bus.connect();
     ASSERT_EQ(S_OK, std::get<0>(rootGetter(*first, "getOrvexComms")));
     ASSERT_EQ(S_OK, std::get<0>(rootGetter(*second, "getDVRTestInterface")));
-    const std::string owner = bus.ownerOf(*watcher, kService);
+    std::string owner = bus.ownerOf(*watcher, kService);
     ASSERT_FALSE(owner.empty());
 
     first.reset();
-    const std::string secondName = second->getUniqueName();
-    second.reset();
-    // The bus has seen the last client go, and has told the service.
-    ASSERT_TRUE(waitUntil([&] { return bus.ownerOf(*watcher, secondName).empty(); }));
-    auto third = bus.connect();
-    EXPECT_EQ(S_OK, std::get<0>(rootGetter(*third, "getCameraCtrl")));
-    EXPECT_EQ(owner, bus.ownerOf(*watcher, kService));
+    // The next client comes once the bus has seen the last one go and has told the service. The
+    // service's grace is its own clock's, which no time scale stretches: when this thread stalls
+    // past it before the next call, the service is right to end and the call starts another, and
+    // the round says nothing; so it is played again with the next client as the last, up to three
+    // times.
+    std::unique_ptr<sdbus::IConnection> last = std::move(second);
+    bool cameWithinTheGrace = false;
+    for (int round = 0; round < 3 && !cameWithinTheGrace; ++round) {
+        const std::string lastName = last->getUniqueName();
+        const auto left = std::chrono::steady_clock::now();
+        last.reset();
+        ASSERT_TRUE(waitUntil([&] { return bus.ownerOf(*watcher, lastName).empty(); }));
+        last = bus.connect();
+        EXPECT_EQ(S_OK, std::get<0>(rootGetter(*last, "getCameraCtrl")));
+        cameWithinTheGrace = std::chrono::steady_clock::now() - left < kGrace;
+        if (cameWithinTheGrace) {
+            EXPECT_EQ(owner, bus.ownerOf(*watcher, kService));
+        }
+        owner = bus.ownerOf(*watcher, kService);
+    }
+    ASSERT_TRUE(cameWithinTheGrace) << "no client came within the grace: the machine stalled the test three times";
 
     const auto leaving = std::chrono::steady_clock::now();
-    third.reset();
+    last.reset();
     ASSERT_TRUE(waitUntil([&] { return bus.ownerOf(*watcher, kService).empty(); }, scaled(kGrace * 4)));
     EXPECT_GE(std::chrono::steady_clock::now() - leaving, kGrace);
 }
@@ -189,8 +215,11 @@ TEST(AServiceOnTheBus, WaitsForTheServiceBeforeItToEnd)
     ASSERT_GT(before, 0);
 
     bustest::Child next({ORVEX_SERVICES_PROGRAM}, bus.env(), false);
-    // Long enough for it to have built its root and asked for the name in vain, had it not
-    // waited; well within the 10 s it waits at most.
+    // It has started and come to its wait, which holds the install folder open; counted from
+    // there, not from its start (which a busy machine may take seconds over), 2 s are long enough
+    // for it to have built its root and asked for the name in vain, had it not waited, and well
+    // within the 10 s it waits at most.
+    ASSERT_TRUE(waitUntil([&] { return holdsOpen(next.pid(), bus.installDir()); }));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_EQ(0, ::kill(before, SIGTERM));
     EXPECT_TRUE(waitUntil([&] { return PrivateBus::pidOf(*client, kService) == next.pid(); }));
@@ -351,6 +380,8 @@ TEST(AServiceOnTheBus, UnderSystemdReportsReadyOutlivesItsClientsAndReportsStopp
         ASSERT_EQ(S_OK, std::get<0>(rootGetter(*client, "getOrvexComms")));
     }
     auto watcher = bus.connect();
+    // Not a wait for the grace: the service must not end when its last client leaves, and a stall
+    // here cannot make one that stays look gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(bus.ownerOf(*watcher, kService).empty());
 

@@ -216,18 +216,23 @@ TEST_F(AHubTranslation, HandlesEventsOnTheServiceThreadInTheOrderTheyWereFired)
 TEST_F(AHubTranslation, KeepsTheDispatcherWaitingWhileTheServiceThreadIsBusy)
 {
     std::atomic<bool> release{false};
+    std::atomic<bool> busy{false};
     std::atomic<bool> commandDone{false};
     loop.Post([&] {
+        busy = true;
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         commandDone = true;
     });
+    EXPECT_TRUE(fakes::waitUntil([&] { return busy.load(); }));
     std::atomic<bool> fired{false};
     std::thread dispatcher([&] {
         transport->fire([](IOrvexTransportEvents &e) { e.OnPumpEvent(4, 1, 0, 1); });
         fired = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The event has been handed to the busy service thread: the dispatcher is waiting on it now,
+    // however late either thread runs.
+    EXPECT_TRUE(fakes::waitUntil([&] { return loop.QueuedCount() == 1; }));
     EXPECT_FALSE(fired);
     EXPECT_EQ(recorder->log.size(), 0u);
     release = true;
