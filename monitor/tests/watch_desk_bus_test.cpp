@@ -159,9 +159,11 @@ TEST_F(AWatchDeskOnTheBus, ShowsTheServicesEventsAndTheUnitsStateAsTheyCome)
     m_unit.Send(unitsim::PumpEvent(4, 3, 1, 2));
     m_unit.Send(unitsim::POSMessage(
         1, 2, 4, "PUMP 03 UNLEADED 95 25.40L @ 1.459 37.06 PREPAY REG:AB12CDE ODO:45210"));
-    ASSERT_TRUE(waitForLines(expected + 4)) << m_desk->window().transactions().text().toStdString();
-    QTest::qWait(100); // nothing more comes
-    const QStringList lines = linesWithoutStamp(m_desk->window().transactions().text());
+    // Then a last event: once its line is there, so are those of everything before it.
+    m_unit.Send(unitsim::PumpEvent(4, 9, 1, 2));
+    ASSERT_TRUE(waitForLines(expected + 5)) << m_desk->window().transactions().text().toStdString();
+    QStringList lines = linesWithoutStamp(m_desk->window().transactions().text());
+    EXPECT_EQ(QStringLiteral("Pump 9 Delivery Start - Camera 2"), lines.takeLast());
     EXPECT_EQ(
         (QStringList{
             "Pump 1 Delivery Start - Camera 1",
@@ -226,9 +228,15 @@ TEST_F(AWatchDeskOnTheBus, FollowsTheServiceThroughARestart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return restarts.count() == 1; }, scaled(10s).count()));
     EXPECT_EQ(S_OK, CheckResult(again->FireTestMessage(), "FireTestMessage"));
     ASSERT_TRUE(waitForLines(1));
-    // One subscription per object: the line comes once.
-    QTest::qWait(200);
-    EXPECT_EQ(QStringList{"Pump 1 Delivery Start - Camera 0"},
+    // One subscription per object: the line comes once, before that of the next event.
+    EXPECT_EQ(S_OK, CheckResult(testGenerator()->PumpDeliveryStart(), "PumpDeliveryStart"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return linesWithoutStamp(m_desk->window().transactions().text())
+                .contains(QStringLiteral("Pump 1 Delivery Start - Camera 1"));
+        },
+        scaled(10s).count()));
+    EXPECT_EQ((QStringList{"Pump 1 Delivery Start - Camera 0", "Pump 1 Delivery Start - Camera 1"}),
               linesWithoutStamp(m_desk->window().transactions().text()));
     EXPECT_TRUE(m_notices.texts().empty()) << joined(m_notices.texts()).toStdString();
 }
@@ -265,7 +273,9 @@ TEST_F(AWatchDeskOnTheBus, FollowsTheServiceThroughRestartsByShortLivedClients)
     }
     // The console is the service's client: the service stays past its grace (5 s of the
     // service's clock, which no test time scale stretches), and the console shows the unit
-    // online.
+    // online. A stall cannot fail this, since a service that stays does so however long the wait;
+    // a service whose own loop a stall held for the whole 2 s margin would end late and could pass
+    // unseen, which an idle run shows.
     const std::string owner = PrivateBus::ownerOf(*watcher, kServiceName);
     QTest::qWait(7000);
     EXPECT_EQ(owner, PrivateBus::ownerOf(*watcher, kServiceName));

@@ -11,10 +11,11 @@
 #include "configtool/testing/test_meta_data.h"
 
 #include "configtool/model/guarded.h"
+#include "support/tests/time_scale.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -557,11 +558,8 @@ TEST_F(AConfigManager, EndsASendOnItsTimerAfterAFailedCall)
     EXPECT_EQ(site.comms->calls.back(), "SendCurrentSiteToOrvex()");
     EXPECT_TRUE(host.scriptedPrompter.shown.contains("error: Invalid pointer"));
     EXPECT_TRUE(manager->IsBusy());
-    QElapsedTimer clock;
-    clock.start();
-    while (manager->IsBusy() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(manager->IsBusy());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !manager->IsBusy(); }, scaled(std::chrono::seconds(10)).count()));
     EXPECT_TRUE(manager->IsModified()) << "a send saves nothing";
     EXPECT_TRUE(second->enabled);
 }

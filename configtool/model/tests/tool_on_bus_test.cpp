@@ -194,10 +194,12 @@ TEST_F(AToolOnTheBus, KeepsASiteThroughSaveCloseOpenSendAndRetrieve)
     manager->Transfer(true);
     EXPECT_TRUE(manager->IsBusy());
     // Toggle Debug waits behind the download on the service; the window does not wait for it.
+    // A window that waited would wait out the download's 10 s clearing wait at least, which no
+    // time scale stretches: only a stall that long could fail this.
     QElapsedTimer toggle;
     toggle.start();
     manager->ToggleDebug();
-    EXPECT_LT(toggle.elapsed(), 5000);
+    EXPECT_LT(toggle.elapsed(), 10000);
     ASSERT_TRUE(waitUntilIdle(60s));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

@@ -416,6 +416,8 @@ TEST_F(AMainWindow, HoldsAnOpenRequestWhileAnotherOpenRuns)
     window->setLoading(true);
     window->openRequested({path});
     EXPECT_FALSE(window->manager().IsSiteOpen());
+    // The wait runs this thread's events, among them an open that was not held back, however late
+    // the thread runs: a stall can neither hide such an open nor fail a held one.
     QTest::qWait(300);
     EXPECT_FALSE(window->manager().IsSiteOpen());
     window->setLoading(false);

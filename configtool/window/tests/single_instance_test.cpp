@@ -61,7 +61,9 @@ TEST(ASecondInstance, HandsItsFileToAFirstThatListensOnlyAfterALongStart)
         outcome = program.claim({QStringLiteral("/abs/x.ovx")});
     });
     // The first listens once its start has finished: connecting to a service that is being
-    // activated and opening its own file can take a loaded machine longer than a few seconds.
+    // activated and opening its own file can take a loaded machine longer than a few seconds. A
+    // stall cannot fail this: the second waits a minute for an answer, and a later listen only
+    // makes it wait longer.
     QTest::qWait(6000);
     ASSERT_TRUE(first.listen());
     EXPECT_TRUE(testing::waitUntil([&] { return requested.count() == 1; }));
