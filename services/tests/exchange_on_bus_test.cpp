@@ -55,6 +55,15 @@ public:
         return clear == std::string::npos ? std::string() : types.substr(clear);
     }
     void send(unitsim::Message message) { m_unit.Send(std::move(message)); }
+    // When the unit first took a frame of `type` at or after `since`.
+    [[nodiscard]] std::optional<Clock::time_point> firstReceipt(char type, Clock::time_point since) const
+    {
+        for (const auto &entry : m_unit.log()) {
+            if (entry.kind == unitsim::LogKind::FrameReceived && entry.type == type && entry.at >= since)
+                return entry.at;
+        }
+        return std::nullopt;
+    }
     // When the unit took its last clear, and how long after it the first table.
     [[nodiscard]] std::optional<Clock::duration> clearToFirstTable() const
     {
@@ -182,17 +191,21 @@ TEST(AServiceOnTheBusDuringASiteExchange, AnswersOtherClientsAndPassesUnitEvents
                 answered = true;
             });
         ASSERT_TRUE(waitUntil([&] { return unit.hasReceived(row.firstMessage); }));
+        // The command's wait runs from after the unit took its first message, by the unit's own
+        // log: counted from the call, the time a busy machine took to get that message to the unit
+        // would count against the getter and the event.
+        const auto begun = unit.firstReceipt(row.firstMessage, called).value_or(called);
 
         // Served within the command's wait, which the caller's answer cannot come before: a
         // stalled machine may take its time, but one that held them back would take the whole wait.
         EXPECT_EQ(comms, rootGetter(*other, "getOrvexComms"));
-        EXPECT_LT(Clock::now() - called, row.wait) << "the getter waited for the exchange";
+        EXPECT_LT(Clock::now() - begun, row.wait) << "the getter waited for the exchange";
         EXPECT_FALSE(answered);
 
         const int before = deliveries.count();
         unit.send(unitsim::PumpEvent(4, 3, 1, 2));
         EXPECT_TRUE(waitUntil([&] { return deliveries.count() > before; }, scaled(30s)));
-        EXPECT_LT(Clock::now() - called, row.wait) << "the event waited for the exchange";
+        EXPECT_LT(Clock::now() - begun, row.wait) << "the event waited for the exchange";
         EXPECT_FALSE(answered);
 
         ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(30s)));
