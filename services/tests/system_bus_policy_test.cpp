@@ -73,6 +73,47 @@ int exitStatus(pid_t child)
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The service's program and the libraries it takes from the build tree, copied under `to` in the
+// same places relative to each other (the program finds them through its RUNPATH, $ORIGIN/..):
+// the build tree may lie in a folder that another user cannot enter, such as a clone in a home
+// folder (0700 on Debian). The copy of the program; empty, with `why`, when it cannot be made.
+fs::path copyServiceProgram(const fs::path &to, std::string *why)
+{
+    const fs::path program = fs::canonical(ORVEX_SERVICES_PROGRAM);
+    const fs::path build = program.parent_path().parent_path();
+    std::vector<fs::path> files{program};
+    std::FILE *ldd = ::popen(("ldd '" + program.string() + "'").c_str(), "r");
+    if (ldd == nullptr) {
+        *why = "ldd cannot be run";
+        return {};
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, ldd) != nullptr) {
+        // "\tlibDeviceCourier.so => /path/to/libDeviceCourier.so (0x...)"
+        std::string text = line;
+        const auto arrow = text.find(" => ");
+        const auto end = text.rfind(" (");
+        if (arrow == std::string::npos || end == std::string::npos || end < arrow)
+            continue;
+        const fs::path library = text.substr(arrow + 4, end - arrow - 4);
+        if (library.string().starts_with(build.string() + "/"))
+            files.push_back(fs::canonical(library));
+    }
+    ::pclose(ldd);
+    std::error_code error;
+    for (const fs::path &file : files) {
+        const fs::path copy = to / fs::relative(file, build);
+        fs::create_directories(copy.parent_path(), error);
+        if (!error)
+            fs::copy_file(file, copy, error);
+        if (error) {
+            *why = "cannot copy " + file.string() + ": " + error.message();
+            return {};
+        }
+    }
+    return to / fs::relative(program, build);
+}
+
 // A listener in a process of its own: reports "R" once it listens, then "S" for each signal of
 // the service's objects and "B" for each barrier signal, in the order they reach it.
 class Listener
@@ -186,11 +227,25 @@ TEST(AServiceOnTheBus, UnderThePackagedSystemPolicySendsItsSignalsOnlyToRootAndI
     std::string address;
     ASSERT_TRUE(daemon.readLine(address));
 
+    // The service runs as another user, who must reach its program and libraries.
+    std::string why;
+    const fs::path program = copyServiceProgram(folder / "build", &why);
+    ASSERT_FALSE(program.empty()) << why;
+    const auto readable = fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder / "build", readable, fs::perm_options::add);
+    for (const auto &entry : fs::recursive_directory_iterator(folder / "build"))
+        fs::permissions(entry.path(), readable, fs::perm_options::add);
+    if (exitStatus(runAs(service, [&] { return ::access(program.c_str(), X_OK) == 0 ? 0 : 1; }))
+        != 0)
+        GTEST_SKIP() << "user " << kStandIn << " cannot run " << program
+                     << ": a folder above it is closed to that user (set TMPDIR to a folder "
+                        "every user may enter, such as /tmp)";
+
     // Started as systemd would start it (INVOCATION_ID), as its own user: it stays when its
     // clients have gone.
     Child orvex({"/usr/bin/setpriv", "--reuid=" + std::to_string(service.uid),
                  "--regid=" + std::to_string(service.gid), "--init-groups", "--",
-                 ORVEX_SERVICES_PROGRAM},
+                 program.string()},
                 {{"ORVEX_BUS", "system"},
                  {"DBUS_SYSTEM_BUS_ADDRESS", address},
                  {"ORVEX_INSTALL_DIR", install.string()},
@@ -199,7 +254,7 @@ TEST(AServiceOnTheBus, UnderThePackagedSystemPolicySendsItsSignalsOnlyToRootAndI
     auto watcher = sdbus::createSessionBusConnectionWithAddress(address);
     ASSERT_TRUE(waitUntil([&] {
         return !bustest::PrivateBus::ownerOf(*watcher, kService).empty();
-    })) << "the service never owned its name";
+    })) << "the service never owned its name (its output, above, says why)";
 
     Listener rootListener(root, address);
     Listener memberListener(member, address);
