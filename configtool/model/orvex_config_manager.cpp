@@ -654,7 +654,7 @@ void OrvexConfigManager::ServiceGone()
     }
     tell(QStringLiteral("OrvexServices has stopped") + during,
          QStringLiteral("OrvexServices has stopped%1. The unit's commands wait until it runs "
-                        "again; the open site opens again from its file then.")
+                        "again.")
              .arg(during));
     pauseEditing();
 }

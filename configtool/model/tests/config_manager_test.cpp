@@ -345,7 +345,7 @@ TEST_F(AConfigManager, OpensItsSiteFileAgainWithARestartedServiceAndSaysWhatWasL
                 lines << entry->text;
         }
         EXPECT_EQ(lines, (QStringList{"OrvexServices has stopped. The unit's commands wait until it "
-                                      "runs again; the open site opens again from its file then.",
+                                      "runs again.",
                                       c.line}));
         if (c.openAfter) {
             EXPECT_TRUE(host.scriptedPrompter.shown.isEmpty()) << shown().toStdString();
