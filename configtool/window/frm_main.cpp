@@ -4,6 +4,7 @@
 #include "configtool/window/branding.h"
 #include "configtool/window/camera_type_dialog.h"
 #include "configtool/window/com_port_dialog.h"
+#include "configtool/window/elided_label.h"
 #include "configtool/window/messages_window.h"
 #include "configtool/window/options_dialog.h"
 
@@ -50,6 +51,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -227,17 +230,23 @@ void FrmMain::createStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto *panel = new QLabel(bar);
+        // The activity's panel has its width and cuts a longer text at its end. The unit's
+        // panel takes the rest of the bar, and at least what its version needs; the site's
+        // panel widens for a longer file name into what the unit's can spare, and cuts it in
+        // the middle beyond that.
+        QLabel *panel = nullptr;
+        if (i == Unit)
+            panel = new QLabel(bar);
+        else
+            panel = new ElidedLabel(i == Site ? Qt::ElideMiddle : Qt::ElideRight, bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        // The unit's panel takes the rest of the bar, so that its version can be read.
-        const bool last = i + 1 == m_panels.size();
-        if (last)
-            panel->setMinimumWidth(kPanelWidths[i]);
-        else
+        if (i == Activity)
             panel->setFixedWidth(kPanelWidths[i]);
-        bar->addWidget(panel, last ? 1 : 0);
+        else
+            panel->setMinimumWidth(kPanelWidths[i]);
+        bar->addWidget(panel, i == Unit ? 1 : 0);
         m_panels[i] = panel;
     }
 }
@@ -371,12 +380,29 @@ void FrmMain::applyCommandState(const CommandState &state)
 
 void FrmMain::setPanelText(Panel panel, const QString &text)
 {
-    m_panels[static_cast<std::size_t>(panel)]->setText(text);
+    const auto index = static_cast<std::size_t>(panel);
+    if (panel == Unit) {
+        // What the unit's panel says is never cut: it keeps the room its text needs.
+        QLabel *label = m_panels[index];
+        label->setText(text);
+        label->setMinimumWidth(std::max(kPanelWidths[index], label->sizeHint().width()));
+        return;
+    }
+    auto *label = static_cast<ElidedLabel *>(m_panels[index]);
+    // A site file's panel tells its whole path.
+    const bool siteFile = panel == Site && m_manager && m_manager->IsSiteOpen()
+                          && !m_manager->IsNewSite();
+    label->setTipWhenCut(siteFile ? QDir::toNativeSeparators(m_manager->GetSiteFile())
+                                  : QString());
+    label->setWholeText(text);
 }
 
 QString FrmMain::panelText(Panel panel) const
 {
-    return m_panels[static_cast<std::size_t>(panel)]->text();
+    const auto index = static_cast<std::size_t>(panel);
+    if (panel == Unit)
+        return m_panels[index]->text();
+    return static_cast<ElidedLabel *>(m_panels[index])->wholeText();
 }
 
 void FrmMain::beginWaitCursor()

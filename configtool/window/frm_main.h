@@ -84,7 +84,7 @@ public:
     void endWaitCursor() override;
     [[nodiscard]] QString dataDirectory() override;
 
-    // StatusPanels
+    // StatusPanels. panelText gives the whole text, whatever the panel has room to show.
     void setPanelText(Panel panel, const QString &text) override;
     [[nodiscard]] QString panelText(Panel panel) const override;
 

@@ -251,6 +251,45 @@ TEST_F(AMainWindow, OpensTheCommandLinesFileByItsFullPath)
     EXPECT_TRUE(action("MenuSaveSite")->isEnabled());
 }
 
+// The site's panel shows a file's name whole where the bar has room for it beside the unit's
+// panel, whose text is never cut; a longer name is cut in the middle, with the whole path as
+// the panel's tool tip.
+TEST_F(AMainWindow, ShowsTheSiteFileNameWholeOrCutInTheMiddleWithItsPathAsTheTip)
+{
+    ASSERT_TRUE(start());
+    auto *site = window->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+    auto *unit = window->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+    const auto fits = [](QLabel *panel) {
+        return panel->fontMetrics().horizontalAdvance(panel->text())
+               <= panel->contentsRect().width();
+    };
+    // The name the tool cut to "NewForecourt.o" before.
+    makeSiteFile(QStringLiteral("NewForecourt.ovx"));
+    QCoreApplication::processEvents(); // the status bar's layout
+    EXPECT_EQ(site->text(), QStringLiteral("NewForecourt.ovx"));
+    EXPECT_TRUE(fits(site));
+    EXPECT_TRUE(site->toolTip().isEmpty());
+    testing::saveScreenshot(*window, QStringLiteral("main-window-site-name"));
+
+    const QString longName = QStringLiteral("NewForecourt with its second canopy.ovx");
+    const QString path = makeSiteFile(longName);
+    // The start's "Offline" has reached its panel; the unit as the simulated one says it.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window->panelText(StatusPanels::Unit) == QStringLiteral("Offline"); }));
+    window->setPanelText(StatusPanels::Unit, QStringLiteral("Online ORVEX SIM 1.0 BOOT 1.0"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->panelText(StatusPanels::Site), longName);
+    EXPECT_TRUE(site->text().startsWith(QStringLiteral("NewFor"))) << site->text().toStdString();
+    EXPECT_TRUE(site->text().endsWith(QStringLiteral(".ovx"))) << site->text().toStdString();
+    EXPECT_TRUE(site->text().contains(QChar(0x2026))) << site->text().toStdString();
+    EXPECT_EQ(site->toolTip(), path);
+    EXPECT_TRUE(fits(site));
+    EXPECT_EQ(unit->text(), QStringLiteral("Online ORVEX SIM 1.0 BOOT 1.0"));
+    EXPECT_TRUE(fits(unit));
+    EXPECT_LE(site->geometry().right(), unit->geometry().left());
+    testing::saveScreenshot(*window, QStringLiteral("main-window-long-site-name"));
+}
+
 TEST_F(AMainWindow, EndsItsStartWhenTheServiceCannotBeReached)
 {
     site.backend.reachable = false;
