@@ -29,6 +29,20 @@ install(FILES ${orvex_data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/orvex)
 set(orvex_tmpfiles "# The install folder: the service (user orvex) and callers (group orvex) write there.\n")
 string(APPEND orvex_tmpfiles "d ${ORVEX_INSTALL_FOLDER} 2770 orvex orvex -\n")
 string(APPEND orvex_tmpfiles "d ${ORVEX_INSTALL_FOLDER}/Data 2770 orvex orvex -\n")
+# The settings file with what an administrator sets before the service's first start (the
+# programs add their own keys as they run); made once, kept as it is afterwards.
+set(orvex_settings
+    "# Settings of the Orvex programs. The service reads [Settings] when it starts: after a"
+    "# change, sudo systemctl restart OrvexServices."
+    "[Settings]"
+    "# The unit's serial port: port n is /dev/ttyS<n-1> unless PortDevice<n> names another"
+    "# device, as in the line below without its #."
+    "ComPort=1"
+    "#PortDevice1=/dev/ttyUSB0")
+# tmpfiles.d writes the argument with its C escapes resolved: one line of the file per "\n".
+list(JOIN orvex_settings "\\n" orvex_settings)
+string(APPEND orvex_tmpfiles
+       "f ${ORVEX_INSTALL_FOLDER}/OrvexSettings.ini 0660 orvex orvex - ${orvex_settings}\\n\n")
 # Sample site files stay in share/orvex, for an engineer to copy into Data/ and edit there.
 foreach(file IN LISTS orvex_data_files)
     get_filename_component(name ${file} NAME)

@@ -133,6 +133,8 @@ std::string unitFileText(BusKind bus, const std::string &program, const std::str
 {
     std::string text = "[Unit]\nDescription=";
     text += kServiceDisplayName;
+    // What `systemctl help OrvexServices` opens.
+    text += "\nDocumentation=man:OrvexServices(8)";
     text += "\n\n[Service]\nType=dbus\nBusName=";
     text += kBusName;
     text += "\nExecStart=" + unitWord(program) + "\n";

@@ -86,6 +86,7 @@ TEST_F(ARegistration, AsAServiceWritesTheUnitAndNamesItInTheActivationFile)
                                                "SystemdService=OrvexServices.service\n");
     EXPECT_EQ(readFile(layout.systemdUnit), "[Unit]\n"
                                             "Description=Orvex Kernel\n"
+                                            "Documentation=man:OrvexServices(8)\n"
                                             "\n"
                                             "[Service]\n"
                                             "Type=dbus\n"
