@@ -161,7 +161,9 @@ TEST(AServiceOnTheBus, EndsWhenItsLastClientHasBeenGoneForTheGrace)
     const auto leaving = std::chrono::steady_clock::now();
     last.reset();
     ASSERT_TRUE(waitUntil([&] { return bus.ownerOf(*watcher, kService).empty(); }, scaled(kGrace * 4)));
-    EXPECT_GE(std::chrono::steady_clock::now() - leaving, kGrace);
+    // The service loop counts whole milliseconds from the one in which it heard the client go, so
+    // its grace may end up to a millisecond short of this thread's nanosecond clock.
+    EXPECT_GE(std::chrono::steady_clock::now() - leaving, kGrace - std::chrono::milliseconds(1));
 }
 
 // A call that reaches the service while it ends is answered: by that service when the bus brought
