@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace support {
 
@@ -28,16 +29,41 @@ QueuedWorkerThread::~QueuedWorkerThread()
 
 bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &item)
 {
+    return PostWithin(item, nullptr, 0, nullptr) == Posted::Queued;
+}
+
+bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &&item)
+{
+    return Post(item);
+}
+
+QueuedWorkerThread::Posted QueuedWorkerThread::PostWithin(std::unique_ptr<QueueItem> &item, const ItemTest &counted,
+                                                          std::size_t limit,
+                                                          const std::function<void(QueueItem &)> &admitted)
+{
     if (!item)
-        return false;
+        return Posted::Refused;
     bool woke = false;
     {
         std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Posted::Refused;
+        if (counted
+            && static_cast<std::size_t>(std::count_if(m_queue.begin(), m_queue.end(),
+                                                      [&](const auto &queued) { return counted(*queued); }))
+                   >= limit)
+            return Posted::Full;
         try {
-            m_queue.push_back(std::move(item));
+            // Room first, so that an item that cannot be queued was never admitted.
+            m_queue.emplace_back();
+            if (admitted)
+                admitted(*item);
         } catch (const std::bad_alloc &) {
-            return false;
+            if (!m_queue.empty() && !m_queue.back())
+                m_queue.pop_back();
+            return Posted::Refused;
         }
+        m_queue.back() = std::move(item);
         if (m_resumeOnPost && m_idle) {
             m_idle = false;
             if (m_suspendCount > 0)
@@ -47,12 +73,7 @@ bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &item)
     }
     if (woke)
         m_wake.notify_all();
-    return true;
-}
-
-bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &&item)
-{
-    return Post(item);
+    return Posted::Queued;
 }
 
 std::unique_ptr<QueueItem> QueuedWorkerThread::Pop()
@@ -63,6 +84,26 @@ std::unique_ptr<QueueItem> QueuedWorkerThread::Pop()
     auto item = std::move(m_queue.front());
     m_queue.pop_front();
     return item;
+}
+
+std::unique_ptr<QueueItem> QueuedWorkerThread::PopPreferring(const ItemTest &preferred)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_queue.empty())
+        return nullptr;
+    auto chosen = std::find_if(m_queue.begin(), m_queue.end(), [&](const auto &item) { return preferred(*item); });
+    if (chosen == m_queue.end())
+        chosen = m_queue.begin();
+    auto item = std::move(*chosen);
+    m_queue.erase(chosen);
+    return item;
+}
+
+std::deque<std::unique_ptr<QueueItem>> QueuedWorkerThread::CloseQueue()
+{
+    std::lock_guard lock(m_mutex);
+    m_closed = true;
+    return std::exchange(m_queue, {});
 }
 
 bool QueuedWorkerThread::IsEmpty()
@@ -77,7 +118,7 @@ std::size_t QueuedWorkerThread::QueuedCount()
     return m_queue.size();
 }
 
-std::size_t QueuedWorkerThread::RemoveIf(const std::function<bool(const QueueItem &)> &drop)
+std::size_t QueuedWorkerThread::RemoveIf(const ItemTest &drop)
 {
     std::lock_guard lock(m_mutex);
     const auto kept = std::remove_if(m_queue.begin(), m_queue.end(), [&](const auto &item) { return drop(*item); });

@@ -1,7 +1,8 @@
 #pragma once
 // A worker that owns a first-in-first-out queue of QueueItems and hands each to HandleItem.
 //
-// Producers on any thread Post items; the worker alone consumes them. With `resumeOnPost`, a
+// Producers on any thread Post items; the worker alone consumes them, by default first in, first
+// out (a worker of its own Run may prefer some items, PopPreferring). With `resumeOnPost`, a
 // Post wakes an idle worker; with `suspendWhenIdle`, the default Run goes idle when it finds the
 // queue empty. The emptiness test before going idle and the idle test in Post are one decision
 // under the queue's lock, so no posted item ever waits for a later Post. Idle counts as one
@@ -26,20 +27,34 @@ public:
     QueuedWorkerThread(bool resumeOnPost, bool suspendWhenIdle);
     ~QueuedWorkerThread() override;
 
-    // True when queued; false only when the queue could not grow, and the item then stays with
-    // the caller (it is handed back through `item`, which is left untouched).
+    using ItemTest = std::function<bool(const QueueItem &)>;
+
+    // True when queued; false when the queue could not grow or has been closed, and the item then
+    // stays with the caller (it is handed back through `item`, which is left untouched).
     bool Post(std::unique_ptr<QueueItem> &item);
     bool Post(std::unique_ptr<QueueItem> &&item);
 
+    enum class Posted { Queued, Full, Refused };
+    // As Post, in one decision under the queue's lock: Full, with the item handed back, when
+    // `limit` queued items pass `counted` already; else `admitted` runs on the item (to number
+    // it, say) just before it joins the queue. Neither function may touch the worker.
+    Posted PostWithin(std::unique_ptr<QueueItem> &item, const ItemTest &counted, std::size_t limit,
+                      const std::function<void(QueueItem &)> &admitted);
+
     // The head item, or null when the queue is empty.
     std::unique_ptr<QueueItem> Pop();
+    // The first queued item that passes `preferred`, else the head; null when the queue is empty.
+    // `preferred` runs under the queue's lock and may not touch the worker.
+    std::unique_ptr<QueueItem> PopPreferring(const ItemTest &preferred);
+    // From now on every Post is refused; returns the items still queued, for the caller to end.
+    std::deque<std::unique_ptr<QueueItem>> CloseQueue();
     [[nodiscard]] bool IsEmpty();
     // The items queued and not yet popped.
     [[nodiscard]] std::size_t QueuedCount();
     // Deletes the queued items for which `drop` is true; the others keep their order. Returns how
     // many went. `drop` runs, and the items are deleted, under the queue's lock: neither may
     // touch the worker.
-    std::size_t RemoveIf(const std::function<bool(const QueueItem &)> &drop);
+    std::size_t RemoveIf(const ItemTest &drop);
 
 protected:
     // Handles one item on the worker thread. Under the default Run the item is deleted when this
@@ -60,6 +75,7 @@ private:
     const bool m_resumeOnPost;
     const bool m_suspendWhenIdle;
     bool m_idle = false;
+    bool m_closed = false;
     std::deque<std::unique_ptr<QueueItem>> m_queue;
 };
 

@@ -325,3 +325,61 @@ TEST(AQueuedWorker, AcceptsPostsFromItsOwnHandler)
     worker.Post(std::make_unique<Item>(nullptr, 0));
     EXPECT_TRUE(waitUntil([&] { return worker.handled.load() == 10; }));
 }
+
+namespace {
+
+// A queue nobody consumes: its thread never starts, so a test takes the items itself.
+class Shelf final : public QueuedWorkerThread
+{
+public:
+    Shelf() : QueuedWorkerThread(false, false) {}
+    ~Shelf() override { Stop(); }
+
+protected:
+    void HandleItem(QueueItem &) override {}
+};
+
+int idOf(const std::unique_ptr<QueueItem> &item)
+{
+    return item ? static_cast<const Item &>(*item).id : 0;
+}
+
+} // namespace
+
+// What a worker of its own Run may ask of its queue: a bound on some items, decided with the
+// post; the first item of a preferred kind; and a close that refuses every later post and hands
+// back what is left.
+TEST(AQueuedWorker, PostsWithinABoundPopsPreferredItemsFirstAndClosesItsQueue)
+{
+    Shelf shelf;
+    const QueuedWorkerThread::ItemTest even = [](const QueueItem &item) {
+        return static_cast<const Item &>(item).id % 2 == 0;
+    };
+    int admitted = 0;
+    const auto postEven = [&](int id) {
+        std::unique_ptr<QueueItem> item = std::make_unique<Item>(nullptr, id);
+        const auto posted = shelf.PostWithin(item, even, 2, [&](QueueItem &) { ++admitted; });
+        EXPECT_EQ(posted == QueuedWorkerThread::Posted::Queued, item == nullptr) << "handed back when refused";
+        return posted;
+    };
+    EXPECT_EQ(postEven(2), QueuedWorkerThread::Posted::Queued);
+    ASSERT_TRUE(shelf.Post(std::make_unique<Item>(nullptr, 1)));
+    EXPECT_EQ(postEven(4), QueuedWorkerThread::Posted::Queued);
+    EXPECT_EQ(postEven(6), QueuedWorkerThread::Posted::Full);
+    ASSERT_TRUE(shelf.Post(std::make_unique<Item>(nullptr, 3)));
+    EXPECT_EQ(admitted, 2);
+
+    const auto odd = [](const QueueItem &item) { return static_cast<const Item &>(item).id % 2 != 0; };
+    EXPECT_EQ(idOf(shelf.PopPreferring(odd)), 1);
+    EXPECT_EQ(idOf(shelf.PopPreferring(odd)), 3);
+    EXPECT_EQ(idOf(shelf.PopPreferring(odd)), 2) << "the head when none is preferred";
+    EXPECT_EQ(postEven(8), QueuedWorkerThread::Posted::Queued) << "room again";
+
+    const auto left = shelf.CloseQueue();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(idOf(left[0]), 4);
+    EXPECT_EQ(idOf(left[1]), 8);
+    EXPECT_FALSE(shelf.Post(std::make_unique<Item>(nullptr, 5)));
+    EXPECT_EQ(postEven(10), QueuedWorkerThread::Posted::Refused);
+    EXPECT_EQ(shelf.PopPreferring(odd), nullptr);
+}
