@@ -45,6 +45,26 @@ bool FaultPlan::Take(Fault fault)
     return true;
 }
 
+void FaultPlan::ArmFor(Fault fault, std::uint8_t type, int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_armedFor[{fault, type}] += std::max(count, 0);
+}
+
+bool FaultPlan::TakeFor(Fault fault, std::uint8_t type)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto armed = m_armedFor.find({fault, type});
+        if (armed != m_armedFor.end() && armed->second > 0) {
+            --armed->second;
+            ++m_applied;
+            return true;
+        }
+    }
+    return Take(fault);
+}
+
 bool FaultPlan::Armed(Fault fault) const
 {
     std::lock_guard lock(m_mutex);

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace unitsim {
@@ -20,8 +22,13 @@ class FaultPlan
 {
 public:
     void Arm(Fault fault, int count);
+    // Arms a fault on frames from the PC (silence or nak) for the next `count` frames of `type`
+    // only, so that a test can have the unit miss one message among others.
+    void ArmFor(Fault fault, std::uint8_t type, int count);
     // Consumes one armed `fault`; false when none is armed.
     bool Take(Fault fault);
+    // Consumes one `fault` armed for frames of `type`, else one armed for any frame.
+    bool TakeFor(Fault fault, std::uint8_t type);
     [[nodiscard]] bool Armed(Fault fault) const;
 
     // From now on Draw arms one fault of `mix` with probability `rate` (silence and nak for
@@ -40,6 +47,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::array<int, std::size(kAllFaults)> m_armed{};
+    std::map<std::pair<Fault, std::uint8_t>, int> m_armedFor;
     double m_rate = 0;
     std::mt19937 m_rng;
     std::vector<Fault> m_mix;

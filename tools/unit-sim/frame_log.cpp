@@ -37,9 +37,12 @@ std::optional<ReceiptPair> lastReceiptThenNext(const std::vector<LogEntry> &log,
         if (entry.kind != LogKind::FrameReceived)
             continue;
         if (entry.type == type)
-            pair = ReceiptPair{entry.at, std::nullopt};
-        else if (pair && !pair->next && nextTypes.find(static_cast<char>(entry.type)) != std::string_view::npos)
-            pair->next = entry.at;
+            pair = ReceiptPair{entry.at, std::nullopt, std::nullopt};
+        else if (pair && nextTypes.find(static_cast<char>(entry.type)) != std::string_view::npos) {
+            if (!pair->next)
+                pair->next = entry.at;
+            pair->last = entry.at;
+        }
     }
     return pair;
 }

@@ -50,16 +50,17 @@ struct LogEntry
     std::string note;
 };
 
-// When the unit received the PC's last new frame of one type, and the first new frame after it
-// of some other types (none when no such frame has come yet).
+// When the unit received the PC's last new frame of one type, and the first and the last new
+// frames after it of some other types (none when no such frame has come yet).
 struct ReceiptPair
 {
     Clock::time_point first;
     std::optional<Clock::time_point> next;
+    std::optional<Clock::time_point> last;
 };
 
-// From `log`: the last new frame of `type` received from the PC and the first new frame after it
-// whose type is one of `nextTypes`; empty when no frame of `type` was received.
+// From `log`: the last new frame of `type` received from the PC and the first and last new
+// frames after it whose type is one of `nextTypes`; empty when no frame of `type` was received.
 [[nodiscard]] std::optional<ReceiptPair> lastReceiptThenNext(const std::vector<LogEntry> &log, std::uint8_t type,
                                                              std::string_view nextTypes);
 

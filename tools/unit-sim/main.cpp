@@ -3,9 +3,10 @@
 // Creates a pseudo-terminal, prints its slave path (point PortDevice<n> in OrvexSettings.ini at
 // it), logs every frame with a monotonic timestamp, and reads commands on stdin:
 //   send <type-letter> [hex payload]    queue a message for the PC, e.g. "send B 0104"
-//   fault <name> [N]                    arm a fault (silence, nak, corrupt-checksum, bad-escape,
+//   fault <name> [N] [type-letter]      arm a fault (silence, nak, corrupt-checksum, bad-escape,
 //                                       cut-frame, repeat-sequence, stray-can, stray-ack,
-//                                       overlong, too-short, control-payload)
+//                                       overlong, too-short, control-payload); silence and nak
+//                                       with a type letter hit only the PC's frames of that type
 //   random <rate> [seed]                arm random faults on that share of frames (0: off)
 //   stats                               print the counters
 //   tables                              print the tables the PC has downloaded
@@ -114,15 +115,18 @@ int main()
                 message.type = static_cast<std::uint8_t>(type[0]);
                 unit.Send(std::move(message));
             } else if (command == "fault") {
-                std::string name;
+                std::string name, type;
                 int count = 1;
-                in >> name >> count;
+                in >> name >> count >> type;
                 const auto fault = faultFromName(name);
                 if (!fault) {
                     std::printf("unknown fault '%s'\n", name.c_str());
                     continue;
                 }
-                unit.InjectFault(*fault, count);
+                if (type.size() == 1 && (*fault == Fault::Silence || *fault == Fault::Nak))
+                    unit.InjectFaultFor(*fault, static_cast<std::uint8_t>(type[0]), count);
+                else
+                    unit.InjectFault(*fault, count);
             } else if (command == "random") {
                 double rate = 0;
                 unsigned seed = 1;

@@ -217,6 +217,11 @@ void UnitLink::InjectFault(Fault fault, int count)
     d->wake();
 }
 
+void UnitLink::InjectFaultFor(Fault fault, std::uint8_t type, int count)
+{
+    d->faults.ArmFor(fault, type, count);
+}
+
 void UnitLink::SetRandomFaults(double rate, std::uint32_t seed, std::vector<Fault> mix)
 {
     d->faults.SetRandom(rate, seed, std::move(mix));
@@ -359,8 +364,8 @@ void UnitLink::Impl::onFrameEnd(ReceiveEvent event, std::uint8_t lastBefore)
     {
         Change change(*this);
         rollRandomFault(change);
-        const bool silenced = faults.Take(Fault::Silence);
-        const bool refused = !silenced && faults.Take(Fault::Nak);
+        const bool silenced = faults.TakeFor(Fault::Silence, receiver.type());
+        const bool refused = !silenced && faults.TakeFor(Fault::Nak, receiver.type());
         if (silenced || refused) {
             // The frame counts as never taken, so its next write is new to us.
             receiver.setLastReceivedSequence(lastBefore);

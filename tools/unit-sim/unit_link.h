@@ -116,6 +116,9 @@ public:
     void SendRaw(std::vector<std::uint8_t> bytes);
     // Arms `fault` for the next `count` frames (see unit_fault.h).
     void InjectFault(Fault fault, int count = 1);
+    // Arms silence or nak for the next `count` frames of `type` from the PC only (each write of a
+    // frame counts: four make the PC give the message up).
+    void InjectFaultFor(Fault fault, std::uint8_t type, int count = 1);
     // From now on, before each frame the unit sends or receives, with probability `rate` arms one
     // fault of `mix` (counts of silence and nak drawn from 1..4), then leaves the next four frames
     // alone so that faults do not pile onto each other. rate 0 switches it off.

@@ -181,3 +181,26 @@ TEST(AUnitLink, StartsItsNextFrameOnceEveryWholeWriteOfTheLastIsAnswered)
     EXPECT_EQ(static_cast<std::uint64_t>(copies), writes);
     EXPECT_EQ(receiver.payload()[0], 2) << "the next frame comes once every write is answered";
 }
+
+// A fault armed for one type of message hits only the PC's frames of that type: here two writes
+// of a clear go unanswered while the request before it is taken.
+TEST(AUnitLink, IgnoresOnlyTheFramesOfTheTypeAFaultWasArmedFor)
+{
+    UnitLink unit(noTimedRewrite());
+    unit.InjectFaultFor(Fault::Silence, 'x', 2);
+    unit.Start();
+    RawPort pc(unit.slavePath());
+    transport::FrameReceiver receiver;
+    receiver.reset();
+
+    pc.write(*transport::encodeFrame(1, 'r', {}));
+    EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
+    const auto clear = *transport::encodeFrame(2, 'x', {});
+    for (int write = 1; write <= 2; ++write) {
+        pc.write(clear);
+        EXPECT_TRUE(waitUntil([&] { return unit.stats().faultsInjected == static_cast<std::uint64_t>(write); }));
+    }
+    pc.write(clear);
+    EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
+    EXPECT_EQ(unit.receivedTypes(), "rx");
+}
