@@ -12,7 +12,10 @@ namespace {
 void MoveUpThroughControl(benchmark::State &state)
 {
     std::size_t bytes = 0;
-    transport::CameraControl control([&](const transport::ByteArray &payload) { bytes += payload.size(); });
+    transport::CameraControl control([&](const transport::ByteArray &payload, bool) {
+        bytes += payload.size();
+        return S_OK;
+    });
     control.SelectCamera(1, static_cast<std::int32_t>(state.range(0)), nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(control.MoveUp(20));
@@ -26,7 +29,7 @@ BENCHMARK(MoveUpThroughControl)
 
 void PelcoDGoToWallTime(benchmark::State &state)
 {
-    transport::CameraControl control([](const transport::ByteArray &) {});
+    transport::CameraControl control([](const transport::ByteArray &, bool) { return S_OK; });
     control.SelectCamera(1, transport::kPelcoDCameraCode, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(control.GoToPTZCoords(12.34F, 5.0F, 1.0F));

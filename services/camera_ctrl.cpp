@@ -1,6 +1,8 @@
 #include "services/camera_ctrl.h"
 
 #include "services/orvex_comms.h"
+
+#include "interfaces/transport/ilink_backlog.h"
 #include "services/unit_fields.h"
 #include "support/trace_log.h"
 
@@ -14,15 +16,25 @@ CameraCtrl::CameraCtrl(std::shared_ptr<transport::ICameraControl> control, std::
 }
 
 template <typename Command>
-HRESULT CameraCtrl::forward(Command &&command)
+HRESULT CameraCtrl::forward(const char *name, Command &&command)
 {
     if (!m_control)
         return E_POINTER;
     // A stopping service sends the unit nothing that could hold back a site send's tables.
     if (m_hub && !m_hub->AdmitCameraCommand())
         return E_ABORT;
-    command(*m_control);
-    return S_OK;
+    return taken(name, command(*m_control));
+}
+
+HRESULT CameraCtrl::taken(const char *name, HRESULT hr)
+{
+    if (hr != transport::kCameraCommandsFull)
+        return S_OK;
+    if (m_hub)
+        m_hub->ReportCameraCommandRefused(commandRecord(name));
+    else
+        support::TraceError("%s", RecordText(commandRecord(name), "not sent: the line to the unit is full").c_str());
+    return hr;
 }
 
 std::string CameraCtrl::commandRecord(const char *command) const
@@ -82,7 +94,7 @@ HRESULT CameraCtrl::forwardPreset(const char *name, std::int16_t preset, Command
         return E_POINTER;
     if (!presetCarried(name, preset))
         return E_INVALIDARG;
-    return forward([&](transport::ICameraControl &c) { command(c, preset); });
+    return forward(name, [&](transport::ICameraControl &c) { return command(c, preset); });
 }
 
 template <typename Command>
@@ -93,104 +105,104 @@ HRESULT CameraCtrl::forwardSpeed(const char *name, std::int16_t speed,
     if (!m_control)
         return E_POINTER;
     const std::int16_t sent = nearestSpeed(name, speed, field);
-    return forward([&](transport::ICameraControl &c) { command(c, sent); });
+    return forward(name, [&](transport::ICameraControl &c) { return command(c, sent); });
 }
 
 HRESULT CameraCtrl::MoveUp(std::int16_t speed)
 {
     return forwardSpeed("MoveUp", speed, &transport::CameraCommandLimits::moveSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveUp(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveUp(sent); });
 }
 
 HRESULT CameraCtrl::MoveDown(std::int16_t speed)
 {
     return forwardSpeed("MoveDown", speed, &transport::CameraCommandLimits::moveSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveDown(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveDown(sent); });
 }
 
 HRESULT CameraCtrl::MoveLeft(std::int16_t speed)
 {
     return forwardSpeed("MoveLeft", speed, &transport::CameraCommandLimits::moveSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveLeft(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveLeft(sent); });
 }
 
 HRESULT CameraCtrl::MoveRight(std::int16_t speed)
 {
     return forwardSpeed("MoveRight", speed, &transport::CameraCommandLimits::moveSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveRight(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveRight(sent); });
 }
 
 HRESULT CameraCtrl::MoveUpLeft(std::int16_t speed)
 {
     return forwardSpeed(
         "MoveUpLeft", speed, &transport::CameraCommandLimits::moveSpeed,
-        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveUpLeft(sent); });
+        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveUpLeft(sent); });
 }
 
 HRESULT CameraCtrl::MoveUpRight(std::int16_t speed)
 {
     return forwardSpeed(
         "MoveUpRight", speed, &transport::CameraCommandLimits::moveSpeed,
-        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveUpRight(sent); });
+        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveUpRight(sent); });
 }
 
 HRESULT CameraCtrl::MoveDownLeft(std::int16_t speed)
 {
     return forwardSpeed(
         "MoveDownLeft", speed, &transport::CameraCommandLimits::moveSpeed,
-        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveDownLeft(sent); });
+        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveDownLeft(sent); });
 }
 
 HRESULT CameraCtrl::MoveDownRight(std::int16_t speed)
 {
     return forwardSpeed(
         "MoveDownRight", speed, &transport::CameraCommandLimits::moveSpeed,
-        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveDownRight(sent); });
+        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveDownRight(sent); });
 }
 
 HRESULT CameraCtrl::StopMoving()
 {
-    return forward([](transport::ICameraControl &c) { c.Stop(); });
+    return forward("Stop", [](transport::ICameraControl &c) { return c.Stop(); });
 }
 
 HRESULT CameraCtrl::ZoomIn(std::int16_t speed)
 {
     return forwardSpeed("ZoomIn", speed, &transport::CameraCommandLimits::lensSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.ZoomIn(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.ZoomIn(sent); });
 }
 
 HRESULT CameraCtrl::ZoomOut(std::int16_t speed)
 {
     return forwardSpeed("ZoomOut", speed, &transport::CameraCommandLimits::lensSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.ZoomOut(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.ZoomOut(sent); });
 }
 
 HRESULT CameraCtrl::FocusNear(std::int16_t speed)
 {
     return forwardSpeed("FocusNear", speed, &transport::CameraCommandLimits::lensSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.FocusNear(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.FocusNear(sent); });
 }
 
 HRESULT CameraCtrl::FocusFar(std::int16_t speed)
 {
     return forwardSpeed("FocusFar", speed, &transport::CameraCommandLimits::lensSpeed,
-                        [](transport::ICameraControl &c, std::int16_t sent) { c.FocusFar(sent); });
+                        [](transport::ICameraControl &c, std::int16_t sent) { return c.FocusFar(sent); });
 }
 
 HRESULT CameraCtrl::OpenIris()
 {
-    return forward([](transport::ICameraControl &c) { c.OpenIris(); });
+    return forward("OpenIris", [](transport::ICameraControl &c) { return c.OpenIris(); });
 }
 
 HRESULT CameraCtrl::CloseIris()
 {
-    return forward([](transport::ICameraControl &c) { c.CloseIris(); });
+    return forward("CloseIris", [](transport::ICameraControl &c) { return c.CloseIris(); });
 }
 
 HRESULT CameraCtrl::SetPreset(std::int16_t preset)
 {
     return forwardPreset("SetPreset", preset, [](transport::ICameraControl &c, std::int16_t sent) {
-        c.SetPreset(sent);
+        return c.SetPreset(sent);
     });
 }
 
@@ -198,7 +210,7 @@ HRESULT CameraCtrl::MoveToPreset(std::int16_t preset)
 {
     return forwardPreset(
         "MoveToPreset", preset,
-        [](transport::ICameraControl &c, std::int16_t sent) { c.MoveToPreset(sent); });
+        [](transport::ICameraControl &c, std::int16_t sent) { return c.MoveToPreset(sent); });
 }
 
 HRESULT CameraCtrl::SelectCamera(std::int16_t camera, std::int16_t cameraType, std::string *result)
@@ -222,12 +234,12 @@ HRESULT CameraCtrl::ClearPreset(std::int16_t preset)
 {
     return forwardPreset(
         "ClearPreset", preset,
-        [](transport::ICameraControl &c, std::int16_t sent) { c.ClearPreset(sent); });
+        [](transport::ICameraControl &c, std::int16_t sent) { return c.ClearPreset(sent); });
 }
 
 HRESULT CameraCtrl::RequestCameraPTZCoords()
 {
-    return forward([](transport::ICameraControl &c) { c.RequestCameraPTZCoords(); });
+    return forward("RequestCameraPTZCoords", [](transport::ICameraControl &c) { return c.RequestCameraPTZCoords(); });
 }
 
 HRESULT CameraCtrl::GoToPTZCoords(float pan, float tilt, float zoom)
@@ -240,7 +252,8 @@ HRESULT CameraCtrl::GoToPTZCoords(float pan, float tilt, float zoom)
         tilt = nearestCoordinate("tilt", tilt, &transport::CameraCommandLimits::tilt);
         zoom = nearestCoordinate("zoom", zoom, &transport::CameraCommandLimits::zoom);
     }
-    const HRESULT hr = forward([&](transport::ICameraControl &c) { c.GoToPTZCoords(pan, tilt, zoom); });
+    const HRESULT hr
+        = forward("GoToPTZCoords", [&](transport::ICameraControl &c) { return c.GoToPTZCoords(pan, tilt, zoom); });
     if (FAILED(hr))
         return hr;
     if (m_hub) {
@@ -255,17 +268,17 @@ HRESULT CameraCtrl::GoToPTZCoords(float pan, float tilt, float zoom)
 
 HRESULT CameraCtrl::ToggleAutoPan()
 {
-    return forward([](transport::ICameraControl &c) { c.ToggleAutoPan(); });
+    return forward("ToggleAutoPan", [](transport::ICameraControl &c) { return c.ToggleAutoPan(); });
 }
 
 HRESULT CameraCtrl::ToggleAutoIris()
 {
-    return forward([](transport::ICameraControl &c) { c.ToggleAutoIris(); });
+    return forward("ToggleAutoIris", [](transport::ICameraControl &c) { return c.ToggleAutoIris(); });
 }
 
 HRESULT CameraCtrl::AccessMenu()
 {
-    return forward([](transport::ICameraControl &c) { c.AccessMenu(); });
+    return forward("AccessMenu", [](transport::ICameraControl &c) { return c.AccessMenu(); });
 }
 
 } // namespace services

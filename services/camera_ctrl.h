@@ -4,10 +4,13 @@
 // selection), whether or not the transport accepted it; a move to absolute coordinates is also
 // fired to the recorder side through the hub as a licence plate localisation of that camera.
 //
-// Every member returns S_OK whatever the transport gives; E_POINTER when there is no camera
-// control; GoToPTZCoords refuses a coordinate that is not a finite number with E_INVALIDARG and
-// neither moves nor announces. Once the service is stopping (the hub's turns have ended) every
-// member but SelectCamera sends nothing and returns E_ABORT.
+// Every member returns S_OK whatever the transport gives, but for a command the transport refuses
+// since the camera commands waiting for the line fill their bound (about 2 s of the line): that
+// one returns transport::kCameraCommandsFull, is not sent, and the hub reports it
+// (ReportCameraCommandRefused). E_POINTER when there is no camera control;
+// GoToPTZCoords refuses a coordinate that is not a finite number with E_INVALIDARG and neither
+// moves nor announces. Once the service is stopping (the hub's turns have ended) every member but
+// SelectCamera sends nothing and returns E_ABORT.
 //
 // Values the selected command set cannot carry (CameraCommandLimitsOf its camera type) never
 // reach the camera as another value, and the hub reports each with a warning (GotMessage and
@@ -68,7 +71,9 @@ public:
 private:
     // Calls `command` on the camera control; its result is not the client's concern.
     template <typename Command>
-    HRESULT forward(Command &&command);
+    HRESULT forward(const char *name, Command &&command);
+    // The transport's answer to command `name`: its refusal when the line is full, else S_OK.
+    HRESULT taken(const char *name, HRESULT hr);
     // The speed, or the nearest one the selected set carries in `field`, with a warning.
     std::int16_t nearestSpeed(const char *command, std::int16_t speed,
                               transport::FieldRange transport::CameraCommandLimits::*field) const;

@@ -3,9 +3,8 @@
 // arrive. A site send or read takes seconds, during which the service thread serves everything
 // else. A unit command that arrives meanwhile waits for its turn after the exchange, so that a
 // second exchange starts only after the first has ended. Camera commands (ICameraCtrl) take no
-// turn: they go to the unit at once, also during the send's 10 s wait and between the read's
-// groups of requests, but never among the send's tables, which are queued to the link in one
-// step.
+// turn: they go to the link at once, also during the send's 10 s wait and between the read's
+// groups of requests, and the link sends every message to the unit ahead of them.
 //
 // A stop of the service ends the turns (EndTurns), so that a site send under way is not cut off:
 // stopping between its clear and its tables would leave the unit with its memory cleared and no
@@ -61,8 +60,8 @@ public:
     // refused (its reply gets no result); the camera commands queued for the unit are dropped,
     // and those that come later are refused. `stop` runs once, on the service thread: at once
     // when no site send is under way (a read may end at once: nothing on the unit is lost);
-    // else once the send has run its remaining steps (the wait, its tables) and the link has
-    // settled every message of the send (each acknowledged, or given up after its 4 writes), or
+    // else once the send has run its remaining steps (the wait, its tables) and the unit has
+    // acknowledged each of its tables or the send has given it up (after its second sending), or
     // once the unit has left the link's frames unacknowledged for kStopSilenceLimit, or
     // kStopWaitLimit after this call, whichever comes first. What the stop leaves unsent is
     // traced at error level. Calls after the first do nothing.

@@ -119,6 +119,12 @@ HRESULT Orvex::FinalConstruct()
             if (auto comms = hub.lock())
                 comms->ReportWarning(text);
         });
+    // So does what the unit never took of a download.
+    m_configData->SetErrorSink(
+        [hub = std::weak_ptr<OrvexComms>(m_comms)](const std::string &text, bool siteIncomplete) {
+            if (auto comms = hub.lock())
+                comms->ReportError(text, siteIncomplete);
+        });
     // The hub listens before the port is set: a port that cannot be opened is reported at once,
     // by the link's own thread, and a report with no one subscribed is lost. Its handlers run
     // on this thread, so none runs before the construction has ended. Without the transport's

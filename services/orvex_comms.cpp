@@ -17,7 +17,7 @@ constexpr std::uint32_t kProbeInterval = 2000;
 constexpr std::uint32_t kOnlineInterval = 15000;
 constexpr std::uint32_t kOfflineInterval = 1000;
 
-// How often a send's settling and a stop's wait look at the link.
+// How often a stop that waits for a send looks at the link.
 constexpr std::uint32_t kLinkPollMs = 100;
 
 constexpr std::uint32_t kUploadBusyMs = 30000;
@@ -46,10 +46,8 @@ OrvexComms::~OrvexComms()
     UnadviseTransportEvents();
     m_sink->Detach();
     StopHeartbeatTimer();
-    for (const std::uint32_t timer : {m_sendSettleTimer, m_stopTimer}) {
-        if (timer != 0)
-            m_loop.KillTimer(timer);
-    }
+    if (m_stopTimer != 0)
+        m_loop.KillTimer(m_stopTimer);
 }
 
 // ---- commands ----
@@ -119,7 +117,8 @@ HRESULT OrvexComms::SendCurrentSiteToOrvex()
     SetBusyDelay(kDownloadBusyMs);
     if (!m_transport)
         return E_POINTER;
-    // The command answers S_OK whatever the download gives.
+    // The command answers S_OK whatever the download gives, but a unit that never took the
+    // clear: its caller is told that nothing was sent.
     startExchange(Exchange::Send);
     return S_OK;
 }
@@ -145,52 +144,41 @@ void OrvexComms::startExchange(Exchange exchange)
 {
     if (!m_siteData)
         return;
-    if (exchange == Exchange::Send && m_sendSettleTimer != 0) {
-        // The messages of the send before stay ahead of this one's and settle within its watch.
-        m_loop.KillTimer(m_sendSettleTimer);
-        m_sendSettleTimer = 0;
-    }
     m_exchange = exchange;
-    const auto ended = [life = std::weak_ptr(m_life)](HRESULT) {
+    const auto ended = [life = std::weak_ptr(m_life)](HRESULT hr) {
         if (auto hub = life.lock())
-            (*hub)->exchangeEnded();
+            (*hub)->exchangeEnded(hr);
     };
-    if (exchange == Exchange::Send)
-        m_siteData->SendCurrentSite(ended);
-    else
+    if (exchange == Exchange::Read) {
         m_siteData->RequestSiteFromUnit(ended);
-}
-
-void OrvexComms::exchangeEnded()
-{
-    const bool sent = m_exchange == Exchange::Send;
-    m_exchange = Exchange::None;
-    // Empty when the exchange ended within its command, which takeTurns answers itself.
-    if (Reply reply = std::exchange(m_replyAfterExchange, nullptr))
-        reply(m_exchangeCommandResult);
-    if (sent)
-        watchSendSettling();
-    takeTurns();
-}
-
-void OrvexComms::watchSendSettling()
-{
-    m_sendLastMessage = transport::LastMessageNumber(m_backlog.get());
-    if (transport::MessageSettled(m_backlog.get(), m_sendLastMessage)) {
-        sendSettled();
         return;
     }
-    m_sendSettleTimer = m_loop.SetTimer(kLinkPollMs, [this](std::uint32_t) {
-        if (transport::MessageSettled(m_backlog.get(), m_sendLastMessage))
-            sendSettled();
+    // The tables of the send before, if still on their way, are replaced by this one's.
+    const std::uint64_t generation = ++m_sendGeneration;
+    m_sendTablesOnTheirWay = true;
+    m_siteData->SendCurrentSite(ended, [life = std::weak_ptr(m_life), generation] {
+        if (auto hub = life.lock())
+            (*hub)->sendEnded(generation);
     });
 }
 
-void OrvexComms::sendSettled()
+void OrvexComms::exchangeEnded(HRESULT hr)
 {
-    if (m_sendSettleTimer != 0)
-        m_loop.KillTimer(m_sendSettleTimer);
-    m_sendSettleTimer = 0;
+    const bool sent = m_exchange == Exchange::Send;
+    m_exchange = Exchange::None;
+    // The command's own result, but for a send whose clear the unit never took.
+    m_exchangeFailure = sent && hr == SiteExchange::kUnitNotCleared ? hr : S_OK;
+    // Empty when the exchange ended within its command, which takeTurns answers itself.
+    if (Reply reply = std::exchange(m_replyAfterExchange, nullptr))
+        reply(FAILED(m_exchangeFailure) ? m_exchangeFailure : m_exchangeCommandResult);
+    takeTurns();
+}
+
+void OrvexComms::sendEnded(std::uint64_t generation)
+{
+    if (generation != m_sendGeneration || !m_sendTablesOnTheirWay)
+        return;
+    m_sendTablesOnTheirWay = false;
     if (m_stop) {
         support::TraceInfo("Stopping: the site download has ended");
         stopNow();
@@ -213,6 +201,7 @@ std::uint64_t OrvexComms::acknowledgedFrames() const
     return frames;
 }
 
+
 void OrvexComms::RunInTurn(Command command, Reply reply)
 {
     if (m_turnsEnded) {
@@ -234,6 +223,7 @@ void OrvexComms::takeTurns()
     while (m_exchange == Exchange::None && !m_turns.empty()) {
         Turn turn = std::move(m_turns.front());
         m_turns.pop_front();
+        m_exchangeFailure = S_OK;
         const HRESULT hr = turn.command(*this);
         if (m_exchange != Exchange::None) {
             m_replyAfterExchange = std::move(turn.reply);
@@ -241,7 +231,7 @@ void OrvexComms::takeTurns()
             break;
         }
         if (turn.reply)
-            turn.reply(hr);
+            turn.reply(FAILED(m_exchangeFailure) ? m_exchangeFailure : hr);
     }
     m_takingTurns = false;
 }
@@ -265,7 +255,7 @@ void OrvexComms::EndTurns(std::function<void()> stop)
         support::TraceError("Stopping: %d camera commands not yet sent to the unit dropped", static_cast<int>(dropped));
     if (!sendUnderWay()) {
         if (const std::int32_t unsent = linkBacklog(); unsent != 0)
-            support::TraceError("Stopping: %d messages to the unit unsettled", static_cast<int>(unsent));
+            support::TraceError("Stopping: %d messages to the unit not acknowledged by it", static_cast<int>(unsent));
         stop();
         return;
     }
@@ -286,6 +276,23 @@ bool OrvexComms::AdmitCameraCommand()
     return false;
 }
 
+void OrvexComms::ReportCameraCommandRefused(const std::string &record)
+{
+    ++m_cameraCommandsFull;
+    const std::uint32_t now = m_loop.TickCount();
+    if (m_cameraFullReported && static_cast<std::uint32_t>(now - m_cameraFullReportedAt) < kCameraRefusalReportEvery)
+        return;
+    std::string text = "not sent: " + std::to_string(transport::kCameraCommandsQueued)
+                       + " camera commands already wait for the line to the unit (about 2 s of it); steer again "
+                         "once the camera has moved";
+    if (m_cameraCommandsFull > 1)
+        text += " (" + std::to_string(m_cameraCommandsFull) + " camera commands refused since the last report)";
+    ReportError(RecordText(record, text));
+    m_cameraCommandsFull = 0;
+    m_cameraFullReportedAt = now;
+    m_cameraFullReported = true;
+}
+
 void OrvexComms::checkStop(std::uint32_t now)
 {
     constexpr auto ms = [](std::chrono::seconds s) {
@@ -298,15 +305,16 @@ void OrvexComms::checkStop(std::uint32_t now)
         m_acknowledgedThen = acknowledged;
         m_unitAnsweredAt = now;
     }
+    const int tables = m_siteData ? m_siteData->UnacknowledgedTables() : 0;
     if (static_cast<std::uint32_t>(now - m_unitAnsweredAt) >= ms(kStopSilenceLimit)) {
-        support::TraceError("Stopping before the site download has ended: %d messages to the unit unsettled, "
-                            "the unit silent for %d s",
-                            static_cast<int>(unsettled), static_cast<int>(kStopSilenceLimit.count()));
+        support::TraceError("Stopping before the site download has ended: the unit has not acknowledged %d of "
+                            "the site's tables and has been silent for %d s",
+                            tables, static_cast<int>(kStopSilenceLimit.count()));
         stopNow();
     } else if (static_cast<std::uint32_t>(now - m_stopCameAt) >= ms(kStopWaitLimit)) {
-        support::TraceError("Stopping before the site download has ended: %d messages to the unit unsettled "
-                            "after %d s",
-                            static_cast<int>(unsettled), static_cast<int>(kStopWaitLimit.count()));
+        support::TraceError("Stopping before the site download has ended: the unit has not acknowledged %d of "
+                            "the site's tables after %d s",
+                            tables, static_cast<int>(kStopWaitLimit.count()));
         stopNow();
     }
 }
@@ -419,6 +427,14 @@ void OrvexComms::ReportWarning(const std::string &text) const
 {
     support::TraceAt(1, "%s", text.c_str());
     fireGotMessage(("Warning: " + text).c_str());
+}
+
+void OrvexComms::ReportError(const std::string &text, bool commsError) const
+{
+    support::TraceError("%s", text.c_str());
+    fireGotMessage(("Error: " + text).c_str());
+    if (commsError)
+        fireComms([&](IOrvexCommsEvents &s) { s.CommsError(text); });
 }
 
 // ---- heartbeat ----

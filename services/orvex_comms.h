@@ -10,9 +10,10 @@
 // there; transport events reach the handlers through the loop (TransportEventSink), one at a
 // time and in the order the transport fired them. A site send or read (SendCurrentSiteToOrvex,
 // ReadDataFromOrvex) returns once it has begun and goes on from loop timers; clients on the
-// bus reach the commands through RunInTurn, which keeps them in order behind it. A send counts
-// as under way until the link has settled its tables, which a loop timer watches; a stop waits
-// for it (EndTurns), and camera control asks AdmitCameraCommand meanwhile. The members
+// bus reach the commands through RunInTurn, which keeps them in order behind it. A send's
+// caller is answered once its tables are queued (with kUnitNotCleared when the unit never took
+// the clear); the send counts as under way until the unit has acknowledged or lost each of its
+// tables. A stop waits for it (EndTurns), and camera control asks AdmitCameraCommand meanwhile. The members
 // of IOrvexComms called directly run at once: they are for the service's own start and tests.
 // Both event sources fire synchronously on the calling thread, slot by slot. The hub must be
 // destroyed on the service thread or after the loop has ended; its destructor unsubscribes from
@@ -117,6 +118,15 @@ public:
     // traced at warning level and fired to the status subscribers as GotMessage("Warning: " +
     // text), which the configuration tool shows.
     void ReportWarning(const std::string &text) const;
+    // Something the unit does not have that a client sent it: traced at error level and fired
+    // as GotMessage("Error: " + text); with `commsError`, also as CommsError(text).
+    void ReportError(const std::string &text, bool commsError = false) const;
+    // A camera command of `record` ("camera 1, MoveUp") refused since the camera commands waiting
+    // for the line fill their bound. A client steering faster than the line carries meets many
+    // in a row: the first is reported as an error, then at most one report each
+    // kCameraRefusalReportEvery, which counts those refused since the last.
+    void ReportCameraCommandRefused(const std::string &record);
+    static constexpr std::uint32_t kCameraRefusalReportEvery = 10000;
 
     // Operations of the service host.
     // Keeps `siteData` (not owned; may be null) and restarts the heartbeat from its first phase.
@@ -182,14 +192,14 @@ private:
     enum class Exchange { None, Send, Read };
     // Starts a site send or read; the turns wait until it has ended.
     void startExchange(Exchange exchange);
-    void exchangeEnded();
+    void exchangeEnded(HRESULT hr);
     // Runs the waiting commands until none is left or one starts an exchange.
     void takeTurns();
-    // After a send's last step: watches the link until it has settled the send's messages.
-    void watchSendSettling();
-    void sendSettled();
-    [[nodiscard]] bool sendUnderWay() const { return m_exchange == Exchange::Send || m_sendSettleTimer != 0; }
-    // What the link tells (ILinkBacklog); a transport that does not tell has nothing unsettled.
+    // The send of `generation` has had each of its tables acknowledged or lost.
+    void sendEnded(std::uint64_t generation);
+    [[nodiscard]] bool sendUnderWay() const { return m_exchange == Exchange::Send || m_sendTablesOnTheirWay; }
+    // What the link tells (ILinkBacklog); a transport that does not tell has nothing on its way
+    // and no activity of the unit to show.
     [[nodiscard]] std::int32_t linkBacklog() const;
     [[nodiscard]] std::uint64_t acknowledgedFrames() const;
     // One look of a stop that waits for a send: ends it when the unit has been silent too long,
@@ -215,13 +225,16 @@ private:
     std::deque<Turn> m_turns;
     bool m_takingTurns = false;
     Exchange m_exchange = Exchange::None;
-    // Polls the link from a send's last step until its messages are settled; 0 when not.
-    std::uint32_t m_sendSettleTimer = 0;
-    // The last message of the send that the timer watches.
-    std::uint64_t m_sendLastMessage = 0;
+    // The latest send, counted; its tables are queued and not all acknowledged or lost yet.
+    std::uint64_t m_sendGeneration = 0;
+    bool m_sendTablesOnTheirWay = false;
     // Once EndTurns was called: every command is refused.
     bool m_turnsEnded = false;
     int m_cameraCommandsRefused = 0;
+    // Camera commands refused on a full line since the last report, and when that was.
+    int m_cameraCommandsFull = 0;
+    std::uint32_t m_cameraFullReportedAt = 0;
+    bool m_cameraFullReported = false;
     // The stop that waits for a send, and the timer that bounds the wait: when the stop came,
     // when the unit was last seen answering (or with nothing to answer), and the count of its
     // acknowledgements then.
@@ -230,9 +243,11 @@ private:
     std::uint32_t m_stopCameAt = 0;
     std::uint32_t m_unitAnsweredAt = 0;
     std::uint64_t m_acknowledgedThen = 0;
-    // The reply of the command whose exchange is running, and that command's result.
+    // The reply of the command whose exchange is running, that command's result, and the
+    // failure its exchange ended with, which its caller gets instead (S_OK: none).
     Reply m_replyAfterExchange;
     HRESULT m_exchangeCommandResult = S_OK;
+    HRESULT m_exchangeFailure = S_OK;
     // Expires with the hub: an exchange's completion holds it weakly.
     std::shared_ptr<OrvexComms *> m_life = std::make_shared<OrvexComms *>(this);
 

@@ -44,7 +44,12 @@ HRESULT resultWithinCall(const std::function<void(SiteExchange::Completion)> &st
 OrvexConfigData::OrvexConfigData(std::shared_ptr<transport::IOrvexTransport> transport,
                                  UnitSiteExchange::Wait wait, StoreFactory storeFactory)
     : m_storeFactory(storeFactory ? std::move(storeFactory) : StoreFactory(createStore))
-    , m_exchange(*this, std::move(transport), std::move(wait))
+    , m_exchange(*this, std::move(transport), std::move(wait), [this](const std::string &text, bool siteIncomplete) {
+        if (m_errorSink)
+            m_errorSink(text, siteIncomplete);
+        else
+            support::TraceError("%s", text.c_str());
+    })
 {
 }
 
@@ -427,9 +432,9 @@ HRESULT OrvexConfigData::RetrievePOS(std::shared_ptr<IPOSData> *points)
     return retrieve(m_pointsOfSale, points);
 }
 
-void OrvexConfigData::SendCurrentSite(Completion done)
+void OrvexConfigData::SendCurrentSite(Completion done, std::function<void()> tablesEnded)
 {
-    m_exchange.sendSite(std::move(done));
+    m_exchange.sendSite(std::move(done), std::move(tablesEnded));
 }
 
 void OrvexConfigData::RequestSiteFromUnit(Completion done)
@@ -439,7 +444,7 @@ void OrvexConfigData::RequestSiteFromUnit(Completion done)
 
 HRESULT OrvexConfigData::SendCurrentSite()
 {
-    return resultWithinCall([this](Completion done) { SendCurrentSite(std::move(done)); });
+    return resultWithinCall([this](Completion done) { SendCurrentSite(std::move(done), {}); });
 }
 
 HRESULT OrvexConfigData::RequestSiteFromUnit()

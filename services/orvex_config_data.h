@@ -70,10 +70,12 @@ public:
 
     // SiteExchange. SendCurrentSite gives E_UNEXPECTED, sending nothing, before
     // InitializeStorage (there is no site to send) and E_POINTER without a transport.
-    void SendCurrentSite(Completion done) override;
+    void SendCurrentSite(Completion done, std::function<void()> tablesEnded) override;
+    [[nodiscard]] int UnacknowledgedTables() const override { return m_exchange.unacknowledgedTables(); }
     void RequestSiteFromUnit(Completion done) override;
     // The same for a caller that wants the result: the exchange's own when its waits ran within
-    // the call (a sleeping or a test's wait), else S_OK once it has begun.
+    // the call (a sleeping or a test's wait; a sleeping one returns once the unit has taken or
+    // lost every table), else S_OK once it has begun.
     HRESULT SendCurrentSite();
     HRESULT RequestSiteFromUnit();
     void OnDispenserMapReply(std::int16_t dispNumber, std::int16_t loopNumber, std::int16_t addr,
@@ -108,6 +110,10 @@ public:
     void SetWarningSink(UnitFields::Warn sink) { m_warningSink = std::move(sink); }
     // The checks of the values a download sends, warning to that sink.
     [[nodiscard]] UnitFields unitFields() const;
+    // Where a download's failures go: a clear or a table the unit never took (DownloadDelivery;
+    // in the service: the hub, which traces them and tells the clients). Without a sink they are
+    // traced at error level.
+    void SetErrorSink(DownloadDelivery::Report sink) { m_errorSink = std::move(sink); }
 
 private:
     using Times = std::array<std::int16_t, kPriorities>;
@@ -150,6 +156,7 @@ private:
     StoreFactory m_storeFactory;
     std::string m_errorDescription; // of the last failed import, export, load or save, until asked for
     UnitFields::Warn m_warningSink;
+    DownloadDelivery::Report m_errorSink;
     UnitSiteExchange m_exchange;
 };
 

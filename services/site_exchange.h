@@ -7,6 +7,7 @@
 #include "interfaces/transport/messages.h"
 #include "platform/hresult.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,12 +22,21 @@ public:
     // Runs once with the result of an exchange, on the service thread.
     using Completion = std::function<void(HRESULT)>;
 
-    // The download: clear the unit, wait 10 s from when the unit has taken the clear, then every
-    // table in order. Returns once it has begun; in the service the waits are the loop's timers.
-    // `done` gets S_OK once every message is queued; E_UNEXPECTED, with nothing (more) sent, when
-    // there is no site to send (storage not initialised); E_POINTER without a transport. The
-    // command still answers S_OK.
-    virtual void SendCurrentSite(Completion done) = 0;
+    // The download: clear the unit (sent again while the unit does not take it), wait 10 s from
+    // when the unit has acknowledged the clear, then every table in order, each sent once more
+    // when the unit does not take it. Returns once it has begun; in the service the waits are the
+    // loop's timers. `done` gets S_OK once every table is queued; E_UNEXPECTED, with nothing
+    // (more) sent, when there is no site to send (storage not initialised); E_POINTER without a
+    // transport; kUnitNotCleared when the unit never took the clear (nothing else was sent).
+    // `tablesEnded` runs after `done`, once every table has been acknowledged or given up for
+    // good (at once when none went), and not at all for a download that a later one replaced.
+    virtual void SendCurrentSite(Completion done, std::function<void()> tablesEnded) = 0;
+    // The tables of the last download that the unit has not acknowledged (on their way, or
+    // lost); 0 before its tables go.
+    [[nodiscard]] virtual int UnacknowledgedTables() const = 0;
+
+    // A download's result when the unit never took the clear of its memory: nothing was sent.
+    static constexpr HRESULT kUnitNotCleared = ResultFromErrno(ECOMM);
 
     // The upload after the hub has applied its busy delay: empty the tables but the cameras,
     // mark the site loaded (only when storage is initialised: without it there are no tables to

@@ -55,11 +55,6 @@ void addCameraPresetIfMissing(ICameraData &cameras, std::int16_t cameraNumber, s
 
 } // namespace
 
-const UnitSiteExchange::Step UnitSiteExchange::kDownload[2] = {
-    {&UnitSiteExchange::sendClear, kClearMemoryWait, true},
-    {&UnitSiteExchange::sendTables, {}},
-};
-
 const UnitSiteExchange::Step UnitSiteExchange::kUpload[3] = {
     {&UnitSiteExchange::requestFirstGroup, kRequestGroupWait},
     {&UnitSiteExchange::requestSecondGroup, kRequestGroupWait},
@@ -81,7 +76,8 @@ UnitSiteExchange::Wait UnitSiteExchange::OnLoop(ServiceLoop &loop)
 }
 
 UnitSiteExchange::UnitSiteExchange(OrvexConfigData &site,
-                                   std::shared_ptr<transport::IOrvexTransport> transport, Wait wait)
+                                   std::shared_ptr<transport::IOrvexTransport> transport, Wait wait,
+                                   DownloadDelivery::Report report)
     : m_site(site)
     , m_transport(std::move(transport))
     , m_link(std::dynamic_pointer_cast<transport::ILinkBacklog>(m_transport))
@@ -89,6 +85,7 @@ UnitSiteExchange::UnitSiteExchange(OrvexConfigData &site,
         std::this_thread::sleep_for(delay);
         then();
     }))
+    , m_delivery(m_link, m_wait, std::move(report))
 {
 }
 
@@ -103,39 +100,11 @@ void UnitSiteExchange::run(const char *direction, std::span<const Step> steps, s
         done(hr);
         return;
     }
-    std::function<void()> next = [life = std::weak_ptr(m_life), direction, rest = steps.subspan(1), total,
-                                  done = std::move(done)] {
+    m_wait(step.waitAfter, [life = std::weak_ptr(m_life), direction, rest = steps.subspan(1), total,
+                            done = std::move(done)] {
         if (auto self = life.lock())
             (*self)->run(direction, rest, total, done);
-    };
-    if (!step.waitFromSettled) {
-        m_wait(step.waitAfter, std::move(next));
-        return;
-    }
-    afterSettled(transport::LastMessageNumber(m_link.get()),
-                 [this, wait = step.waitAfter, next = std::move(next)] { m_wait(wait, next); });
-}
-
-void UnitSiteExchange::afterSettled(std::uint64_t number, std::function<void()> then)
-{
-    // A wait that goes on within the call (a sleep, or a test's that keeps no time) polls here,
-    // without piling up one call per poll.
-    while (!transport::MessageSettled(m_link.get(), number)) {
-        auto ranWithin = std::make_shared<bool>(false);
-        auto inCall = std::make_shared<bool>(true);
-        m_wait(kSettlePoll, [life = std::weak_ptr(m_life), number, then, ranWithin, inCall] {
-            if (*inCall) {
-                *ranWithin = true;
-                return;
-            }
-            if (auto self = life.lock())
-                (*self)->afterSettled(number, then);
-        });
-        *inCall = false;
-        if (!*ranWithin)
-            return;
-    }
-    then();
+    });
 }
 
 void UnitSiteExchange::sendDefault(const std::function<void(transport::IDefault &)> &fill)
@@ -148,32 +117,66 @@ void UnitSiteExchange::sendDefault(const std::function<void(transport::IDefault 
     m_transport->setDefault(message);
 }
 
-void UnitSiteExchange::sendSite(Completion done)
+void UnitSiteExchange::sendTable(std::string name, const std::function<void(transport::IDefault &)> &fill)
 {
-    run("download", kDownload, std::size(kDownload), std::move(done));
+    std::shared_ptr<transport::IDefault> message;
+    m_transport->getDefault(&message);
+    if (!message)
+        return;
+    fill(*message);
+    m_delivery.SendTable({std::move(name), [transport = m_transport, message] { transport->setDefault(message); }});
 }
 
-HRESULT UnitSiteExchange::sendClear()
+void UnitSiteExchange::sendSite(Completion done, std::function<void()> tablesEnded)
 {
-    if (!m_site.devices())
-        return E_UNEXPECTED;
-    if (!m_transport)
-        return E_POINTER;
-    sendDefault([](transport::IDefault &message) { message.ClearMemory(); });
-    return S_OK;
+    if (!tablesEnded)
+        tablesEnded = [] {};
+    m_delivery.Begin();
+    const auto fail = [&](HRESULT hr) {
+        done(hr);
+        tablesEnded();
+    };
+    if (!m_site.devices()) {
+        fail(E_UNEXPECTED);
+        return;
+    }
+    if (!m_transport) {
+        fail(E_POINTER);
+        return;
+    }
+    support::TraceDebug("Site download: the clear");
+    m_delivery.DeliverClear([this] { sendDefault([](transport::IDefault &message) { message.ClearMemory(); }); },
+                            [this, done = std::move(done), tablesEnded = std::move(tablesEnded)](bool taken) {
+                                if (!taken) {
+                                    done(SiteExchange::kUnitNotCleared);
+                                    tablesEnded();
+                                    return;
+                                }
+                                support::TraceDebug("Site download: the unit has taken the clear; its tables "
+                                                    "in %d s",
+                                                    static_cast<int>(kClearMemoryWait.count() / 1000));
+                                m_wait(kClearMemoryWait,
+                                       [life = std::weak_ptr(m_life), done, tablesEnded] {
+                                           if (auto self = life.lock())
+                                               (*self)->sendTablesAfterTheWait(done, tablesEnded);
+                                       });
+                            });
 }
 
-HRESULT UnitSiteExchange::sendTables()
+void UnitSiteExchange::sendTablesAfterTheWait(Completion done, std::function<void()> tablesEnded)
 {
     // The site is served during the wait: a client may have let go of its storage.
-    if (!m_site.devices())
-        return E_UNEXPECTED;
+    if (!m_site.devices()) {
+        done(E_UNEXPECTED);
+        tablesEnded();
+        return;
+    }
     sendTasks();
     sendConfigData();
     sendEvents();
     sendPointsOfSale();
     sendDispensers();
-    return S_OK;
+    m_delivery.WatchTables([done = std::move(done)] { done(S_OK); }, std::move(tablesEnded));
 }
 
 void UnitSiteExchange::sendTasks()
@@ -193,7 +196,7 @@ void UnitSiteExchange::sendTasks()
                                  {"interface", device.iface}},
                                 kUnitNumber))
                 continue;
-            sendDefault([&device](transport::IDefault &message) {
+            sendTable("task " + std::to_string(position), [&device](transport::IDefault &message) {
                 message.CreateTaskConfig(device.deviceType, device.inport, device.outport, device.iface);
             });
         }
@@ -234,7 +237,8 @@ void UnitSiteExchange::sendConfigData()
                                                      m_site.intervisitTime(priority),
                                                      kIntervisitTimes),
                                       priority);
-    m_transport->setConfigData(message);
+    m_delivery.SendTable({"the configuration data (cameras and times)",
+                          [transport = m_transport, message] { transport->setConfigData(message); }});
 }
 
 void UnitSiteExchange::sendEvents()
@@ -262,7 +266,7 @@ void UnitSiteExchange::sendEvents()
         ++sent;
     }
     message->AppendTotalEvents(static_cast<std::int16_t>(sent));
-    m_transport->setEvents(message);
+    m_delivery.SendTable({"the events table", [transport = m_transport, message] { transport->setEvents(message); }});
 }
 
 void UnitSiteExchange::sendPointsOfSale()
@@ -275,7 +279,7 @@ void UnitSiteExchange::sendPointsOfSale()
                 kUnitNumber))
             continue;
         const std::int16_t priority = fields.nearest(record, "priority", pos.priority, kPriorities);
-        sendDefault([&pos, priority](transport::IDefault &message) {
+        sendTable(record, [&pos, priority](transport::IDefault &message) {
             message.CreatePOSEventConfig(pos.POSNumber, pos.camera, pos.movableFlag, pos.preset,
                                          priority);
         });
@@ -295,7 +299,7 @@ void UnitSiteExchange::sendDispensers()
                              {"card terminal address", dispenser.cardTerminalAddress}},
                             kUnitNumber))
             continue;
-        sendDefault([&dispenser](transport::IDefault &message) {
+        sendTable(record + "'s map", [&dispenser](transport::IDefault &message) {
             message.CreateDispenserMap(dispenser.logicalNumber, dispenser.loop, dispenser.address,
                                        dispenser.cardTerminalAddress);
         });
@@ -318,7 +322,8 @@ void UnitSiteExchange::sendDispensers()
                 fields.warn(
                     RecordText(entryRecord, "the dispenser's presets message is full; not sent"));
         }
-        m_transport->setCameraPresets(presets);
+        m_delivery.SendTable({record + "'s camera presets",
+                              [transport = m_transport, presets] { transport->setCameraPresets(presets); }});
     }
 }
 

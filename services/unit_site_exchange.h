@@ -9,17 +9,21 @@
 // service the next step runs from a timer of the service loop (OnLoop), so that the thread
 // serves other clients, the heartbeat and the unit's reports meanwhile, and the site needs no
 // lock. A test hands in a Wait that notes the wait and goes on at once. Messages are fetched
-// from the transport, filled and handed back one at a time; their results are not examined
-// (the link reports its own failures).
+// from the transport, filled and handed back one at a time.
 //
-// The unit's time to clear its memory counts from when it has taken the clear (acknowledged, or
-// given up by the link), which camera commands queued before the clear may put off for long:
-// with a transport that tells (ILinkBacklog) the download asks it every kSettlePoll, through
-// the same Wait, before it waits its 10 s. A Wait that goes on at once makes that a busy poll.
+// The download's messages must reach the unit: DownloadDelivery watches how the link ended each
+// (with a transport that tells, ILinkBacklog), sends again what the unit did not take, and
+// reports what it never took. The unit's time to clear its memory counts from when it has
+// acknowledged the clear; a clear it never takes ends the download with SiteExchange::kUnitNotCleared and no
+// table goes. A Wait that goes on at once makes the watch a busy poll.
 //
 // The completion of a direction runs once, after its last step or with the failure that ended
 // it. When the exchange object goes first, a step still waiting does nothing and the
 // completion is dropped without running.
+
+#include "services/download_delivery.h"
+#include "services/exchange_wait.h"
+#include "services/site_exchange.h"
 
 #include "interfaces/transport/ilink_backlog.h"
 #include "interfaces/transport/iorvex_transport.h"
@@ -30,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 class ServiceLoop;
 
@@ -41,13 +46,13 @@ class UnitSiteExchange
 {
 public:
     // Runs `then` once `delay` has passed.
-    using Wait = std::function<void(std::chrono::milliseconds delay, std::function<void()> then)>;
+    using Wait = ExchangeWait;
     using Completion = std::function<void(HRESULT)>;
 
     static constexpr std::chrono::milliseconds kClearMemoryWait{10000};
     static constexpr std::chrono::milliseconds kRequestGroupWait{3000};
-    // How often the download asks whether the unit has taken its clear.
-    static constexpr std::chrono::milliseconds kSettlePoll{100};
+    // How often the download looks at what the link has done with its messages.
+    static constexpr std::chrono::milliseconds kSettlePoll = DownloadDelivery::kPoll;
     // A task of this device type is sent before all others.
     static constexpr std::int16_t kFirstTaskType = 7;
 
@@ -56,16 +61,23 @@ public:
     [[nodiscard]] static Wait OnLoop(ServiceLoop &loop);
 
     // A null transport makes both directions fail with E_POINTER; an empty wait sleeps on the
-    // calling thread and goes on.
-    UnitSiteExchange(OrvexConfigData &site, std::shared_ptr<transport::IOrvexTransport> transport, Wait wait);
+    // calling thread and goes on. `report` gets what the unit did not take of a download (see
+    // DownloadDelivery; null: traced only).
+    UnitSiteExchange(OrvexConfigData &site, std::shared_ptr<transport::IOrvexTransport> transport, Wait wait,
+                     DownloadDelivery::Report report = {});
     UnitSiteExchange(const UnitSiteExchange &) = delete;
     UnitSiteExchange &operator=(const UnitSiteExchange &) = delete;
 
-    // The download: the clear, 10 s once the unit has taken it, then every table. `done` gets
-    // E_UNEXPECTED, with nothing (more) sent, when the site has no tables (storage not
-    // initialised, at the start or once the wait is over); E_POINTER without a transport; else
-    // S_OK once every message is queued.
-    void sendSite(Completion done);
+    // The download: the clear (sent again while the unit does not take it), 10 s once the unit
+    // has acknowledged it, then every table. `done` gets E_UNEXPECTED, with nothing (more) sent,
+    // when the site has no tables (storage not initialised, at the start or once the wait is
+    // over); E_POINTER without a transport; SiteExchange::kUnitNotCleared, nothing sent after the clear, when
+    // the unit never took it; else S_OK once every table is queued. `tablesEnded` runs once
+    // after `done`: when each table has been acknowledged or given up for good, or at once when
+    // no table went; not for a download a later one replaced.
+    void sendSite(Completion done, std::function<void()> tablesEnded = {});
+    // The tables of the last download that the unit has not acknowledged (on their way, or lost).
+    [[nodiscard]] int unacknowledgedTables() const { return m_delivery.UnacknowledgedTables(); }
     // The upload: three groups of requests 3 s apart. `done` gets E_POINTER without a transport
     // (nothing is emptied or sent), else S_OK once the last group is queued. The tables are
     // emptied and the site marked loaded (only when it has storage) before the first request
@@ -82,32 +94,28 @@ public:
                         std::int16_t presetNum, std::int16_t priority);
 
 private:
-    // One step of a direction: what it sends (a failure ends the direction), and the time the
-    // unit gets before the next step, counted from the sending or from when the link has settled
-    // the step's last message.
+    // One step of the upload: what it sends (a failure ends the direction), and the time the
+    // unit gets before the next step.
     struct Step
     {
         HRESULT (UnitSiteExchange::*send)();
         std::chrono::milliseconds waitAfter;
-        bool waitFromSettled = false;
     };
-    static const Step kDownload[2];
     static const Step kUpload[3];
 
     // Runs the first of `steps`, then, after its wait, the rest; `done` after the last.
     void run(const char *direction, std::span<const Step> steps, std::size_t total, Completion done);
-    // Runs `then` once the link has settled the message of `number` (at once for 0, or when the
-    // transport cannot tell); nothing when this object has gone first.
-    void afterSettled(std::uint64_t number, std::function<void()> then);
+    // The download once the unit has taken the clear: its tables after the unit's time.
+    void sendTablesAfterTheWait(Completion done, std::function<void()> tablesEnded);
 
-    HRESULT sendClear();
-    HRESULT sendTables();
     HRESULT requestFirstGroup();
     HRESULT requestSecondGroup();
     HRESULT requestThirdGroup();
 
     // Fetches a default message, lets `fill` build it and sends it.
     void sendDefault(const std::function<void(transport::IDefault &)> &fill);
+    // Each sends its tables through the delivery, named, which may send the same message again.
+    void sendTable(std::string name, const std::function<void(transport::IDefault &)> &fill);
     void sendTasks();
     void sendConfigData();
     void sendEvents();
@@ -118,6 +126,7 @@ private:
     std::shared_ptr<transport::IOrvexTransport> m_transport;
     std::shared_ptr<transport::ILinkBacklog> m_link; // the same object, when it tells
     Wait m_wait;
+    DownloadDelivery m_delivery;
     // Expires with this object: a step that waits holds it weakly.
     std::shared_ptr<UnitSiteExchange *> m_life = std::make_shared<UnitSiteExchange *>(this);
 };

@@ -84,9 +84,9 @@ CameraControl::Selection CameraControl::currentSelection() const
     return selection;
 }
 
-void CameraControl::sendWrapped(const Selection &selection, const ByteArray &command)
+HRESULT CameraControl::sendWrapped(const Selection &selection, const ByteArray &command, bool withinBound)
 {
-    m_send(WrapCameraCommand(selection.code, command));
+    return m_send(WrapCameraCommand(selection.code, command), withinBound);
 }
 
 HRESULT CameraControl::sendCommands(std::initializer_list<Encode> commands, const Carried &carried)
@@ -96,13 +96,18 @@ HRESULT CameraControl::sendCommands(std::initializer_list<Encode> commands, cons
         return E_FAIL;
     if (carried && !carried(selection.limits))
         return E_INVALIDARG;
-    for (const Encode &encode : commands)
-        sendWrapped(selection, encode(*selection.encoder, selection.camera));
+    bool first = true;
+    for (const Encode &encode : commands) {
+        const HRESULT hr = sendWrapped(selection, encode(*selection.encoder, selection.camera), first);
+        if (first && FAILED(hr))
+            return hr;
+        first = false;
+    }
     return S_OK;
 }
 
-void CameraControl::sendPelcoDParts(const Selection &selection, const ByteArray &parts,
-                                    std::initializer_list<std::size_t> order, bool pauseBetween)
+HRESULT CameraControl::sendPelcoDParts(const Selection &selection, const ByteArray &parts,
+                                       std::initializer_list<std::size_t> order, bool pauseBetween)
 {
     constexpr std::size_t partSize = PelcoDProtocol::kCompleteCommandSize;
     bool first = true;
@@ -112,13 +117,16 @@ void CameraControl::sendPelcoDParts(const Selection &selection, const ByteArray 
             continue;
         if (!first && pauseBetween)
             m_sleeper(kPositionPartPause);
-        first = false;
         // Lay the part out as a single command (spare byte first, check left off), so that the
         // wrapping puts the port in front and writes the same check back.
         ByteArray command(partSize, 0x00);
         std::copy_n(parts.begin() + static_cast<std::ptrdiff_t>(begin), partSize - 1, command.begin() + 1);
-        sendWrapped(selection, command);
+        const HRESULT hr = sendWrapped(selection, command, first);
+        if (first && FAILED(hr))
+            return hr;
+        first = false;
     }
+    return S_OK;
 }
 
 HRESULT CameraControl::sendPosition(const Encode &encode,
@@ -132,10 +140,8 @@ HRESULT CameraControl::sendPosition(const Encode &encode,
         return E_INVALIDARG;
     const ByteArray command = encode(*selection.encoder, selection.camera);
     if (selection.code == kPelcoDCameraCode)
-        sendPelcoDParts(selection, command, pelcoDOrder, pauseBetween);
-    else
-        sendWrapped(selection, command);
-    return S_OK;
+        return sendPelcoDParts(selection, command, pelcoDOrder, pauseBetween);
+    return sendWrapped(selection, command, true);
 }
 
 HRESULT CameraControl::MoveUp(std::int16_t speed)

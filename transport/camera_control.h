@@ -3,7 +3,11 @@
 //
 // Each member encodes its command with the selected camera's encoder, wraps it for the unit
 // (camera_command_wrap.h) and hands the payload to `send`, which the owner makes post it as a
-// pass-through message (type 0x70); the result does not reflect what becomes of the message.
+// pass-through message (type 0x70). The first message of a command goes within the bound of
+// camera commands waiting for the line: when `send` refuses it (a failure code), the member
+// returns that code and sends nothing more; the later messages of a command (the zoom after its
+// speed, the parts of a Pelco D position) go whatever the bound, so that no command is cut in
+// two. Otherwise the result does not reflect what becomes of the messages.
 // With no camera selected a member notifies "Please Select a Camera" and returns E_FAIL. A value
 // beyond what the selected command set carries (CameraCommandLimitsOf) is refused with
 // E_INVALIDARG and nothing is sent: the camera would get another value. SelectCamera with a
@@ -33,7 +37,9 @@ namespace transport {
 class CameraControl : public ICameraControl
 {
 public:
-    using SendFunction = std::function<void(const ByteArray &wrappedCommand)>;
+    // S_OK when queued (or dropped by the owner's own rule); a failure when refused, which only a
+    // message sent `withinBound` may be.
+    using SendFunction = std::function<HRESULT(const ByteArray &wrappedCommand, bool withinBound)>;
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
 
     // The pause between the parts of a Pelco D position command.
@@ -89,11 +95,12 @@ private:
     // Encodes, wraps and sends each command in turn with one selection; E_INVALIDARG, nothing
     // sent, when `carried` says the set cannot carry the values.
     HRESULT sendCommands(std::initializer_list<Encode> commands, const Carried &carried = {});
-    void sendWrapped(const Selection &selection, const ByteArray &command);
+    HRESULT sendWrapped(const Selection &selection, const ByteArray &command, bool withinBound);
     // Sends the complete commands of a Pelco D position command or query, one message each,
-    // in the given order of their indexes, pausing between them when asked.
-    void sendPelcoDParts(const Selection &selection, const ByteArray &parts,
-                         std::initializer_list<std::size_t> order, bool pauseBetween);
+    // in the given order of their indexes, pausing between them when asked; the first within
+    // the bound (its refusal is returned, and nothing is sent).
+    HRESULT sendPelcoDParts(const Selection &selection, const ByteArray &parts,
+                            std::initializer_list<std::size_t> order, bool pauseBetween);
     HRESULT sendPosition(const Encode &encode, std::initializer_list<std::size_t> pelcoDOrder,
                          bool pauseBetween, const Carried &carried = {});
 

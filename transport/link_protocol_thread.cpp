@@ -8,8 +8,27 @@
 
 namespace transport {
 
-LinkProtocolThread::LinkProtocolThread(std::int16_t portNumber, LinkTiming timing)
-    : support::QueuedWorkerThread(false, false), m_portNumber(portNumber), m_timing(timing)
+namespace {
+
+bool isCameraCommand(const support::QueueItem &item)
+{
+    const auto *message = dynamic_cast<const OutgoingMessage *>(&item);
+    return message != nullptr && message->type() == LinkProtocolThread::kCameraCommandType;
+}
+
+bool isUnitMessage(const support::QueueItem &item)
+{
+    return !isCameraCommand(item);
+}
+
+} // namespace
+
+LinkProtocolThread::LinkProtocolThread(std::int16_t portNumber, LinkTiming timing,
+                                       std::shared_ptr<OutcomeLedger> ledger)
+    : support::QueuedWorkerThread(false, false)
+    , m_portNumber(portNumber)
+    , m_timing(timing)
+    , m_ledger(ledger ? std::move(ledger) : std::make_shared<OutcomeLedger>())
 {
     m_pending.reserve(kMaxFrameSize);
 }
@@ -19,9 +38,31 @@ LinkProtocolThread::~LinkProtocolThread()
     Stop();
 }
 
-bool LinkProtocolThread::Send(std::uint8_t type, std::span<const std::uint8_t> payload, std::uint64_t number)
+LinkProtocolThread::Queued LinkProtocolThread::Send(std::uint8_t type, std::span<const std::uint8_t> payload)
 {
-    return Post(std::make_unique<OutgoingMessage>(type, payload, number));
+    return queue(type, payload, false);
+}
+
+LinkProtocolThread::Queued LinkProtocolThread::SendCamera(std::span<const std::uint8_t> payload, bool withinBound)
+{
+    return queue(kCameraCommandType, payload, withinBound);
+}
+
+LinkProtocolThread::Queued LinkProtocolThread::queue(std::uint8_t type, std::span<const std::uint8_t> payload,
+                                                     bool withinBound)
+{
+    std::unique_ptr<support::QueueItem> item = std::make_unique<OutgoingMessage>(type, payload);
+    Queued queued;
+    // Numbered as it joins the queue, under the queue's lock: a message refused gets no number.
+    const Posted posted = PostWithin(item, withinBound ? ItemTest(isCameraCommand) : ItemTest(),
+                                     kCameraCommandsQueued, [&](support::QueueItem &admitted) {
+                                         queued.number = m_ledger->Open();
+                                         static_cast<OutgoingMessage &>(admitted).setNumber(queued.number);
+                                     });
+    queued.full = posted == Posted::Full;
+    if (posted != Posted::Queued)
+        queued.number = 0;
+    return queued;
 }
 
 std::size_t LinkProtocolThread::Backlog()
@@ -34,23 +75,19 @@ std::size_t LinkProtocolThread::Backlog()
     return queued + (m_unsettled.load() ? 1 : 0);
 }
 
-bool LinkProtocolThread::Settled(std::uint64_t number)
-{
-    // The last taken first: sendNext puts a message in flight before it counts it taken, so a
-    // message counted taken and not seen in flight has settled. A message dropped from the queue
-    // is passed once a later one is taken, or found with the rest when nothing is left.
-    const std::uint64_t lastTaken = m_lastTaken.load();
-    if (number <= lastTaken && m_inFlight.load() != number)
-        return true;
-    return Backlog() == 0;
-}
-
 std::size_t LinkProtocolThread::DropQueued(std::uint8_t type)
 {
-    return RemoveIf([type](const support::QueueItem &item) {
+    std::vector<std::uint64_t> dropped;
+    const std::size_t count = RemoveIf([type, &dropped](const support::QueueItem &item) {
         const auto *message = dynamic_cast<const OutgoingMessage *>(&item);
-        return message != nullptr && message->type() == type;
+        if (message == nullptr || message->type() != type)
+            return false;
+        dropped.push_back(message->number());
+        return true;
     });
+    for (const std::uint64_t number : dropped)
+        m_ledger->Settle(number, MessageOutcome::Dropped);
+    return count;
 }
 
 void LinkProtocolThread::resetState()
@@ -81,6 +118,7 @@ void LinkProtocolThread::Run()
     } catch (const CSerialException &error) {
         support::TraceError("Link: cannot open port %d (%s): %s", m_portNumber, error.device().c_str(),
                             error.what());
+        closeQueue();
         report(error);
         return;
     }
@@ -103,7 +141,27 @@ void LinkProtocolThread::Run()
         if (!m_receiver.insideFrame() && !SleepFor(1))
             break;
     }
+    closeQueue();
     m_port.Close();
+}
+
+void LinkProtocolThread::closeQueue()
+{
+    settleInFlight(MessageOutcome::Dropped);
+    m_awaiting = false;
+    m_pending.clear();
+    for (const auto &item : CloseQueue()) {
+        if (const auto *message = dynamic_cast<const OutgoingMessage *>(item.get()))
+            m_ledger->Settle(message->number(), MessageOutcome::Dropped);
+    }
+}
+
+void LinkProtocolThread::settleInFlight(MessageOutcome outcome)
+{
+    if (m_inFlight != 0)
+        m_ledger->Settle(m_inFlight, outcome);
+    m_inFlight = 0;
+    m_unsettled.store(false);
 }
 
 void LinkProtocolThread::report(const std::exception &error) noexcept
@@ -157,6 +215,7 @@ void LinkProtocolThread::onEvent(ReceiveEvent event)
         return;
     case ReceiveEvent::FrameAccepted: {
         writeControl(control::ACK);
+        m_ledger->CountUnitFrame();
         const auto payload = m_receiver.payload();
         support::TraceDebug("Link: received frame %u type 0x%02X, %zu bytes", m_receiver.sequence(),
                             m_receiver.type(), payload.size());
@@ -165,6 +224,7 @@ void LinkProtocolThread::onEvent(ReceiveEvent event)
     }
     case ReceiveEvent::FrameDuplicate:
         writeControl(control::ACK);
+        m_ledger->CountUnitFrame();
         support::TraceDebug("Link: received frame %u again, acknowledged", m_receiver.sequence());
         return;
     case ReceiveEvent::BadChecksum:
@@ -184,12 +244,12 @@ void LinkProtocolThread::acknowledge()
 {
     if (m_awaiting) {
         support::TraceDebug("Link: frame %u acknowledged", m_transmitSequence);
-        m_acknowledged.fetch_add(1);
+        m_ledger->CountAcknowledged();
+        settleInFlight(MessageOutcome::Acknowledged);
     }
     m_awaiting = false;
     m_pending.clear();
     m_writes = 0;
-    m_inFlight.store(0);
     m_unsettled.store(false);
 }
 
@@ -198,8 +258,7 @@ void LinkProtocolThread::sendNext()
     m_awaiting = false;
     m_pending.clear();
     m_writes = 0;
-    m_inFlight.store(0);
-    // Only this thread pops, so a queue found holding a message still holds it below, unless
+    // Only this thread pops, so a queue found holding a message still holds one below, unless
     // DropQueued took it meanwhile (then nothing goes out this time); an idle poll leaves the
     // mark alone.
     if (IsEmpty()) {
@@ -207,23 +266,19 @@ void LinkProtocolThread::sendNext()
         return;
     }
     m_unsettled.store(true);
-    const std::unique_ptr<support::QueueItem> item = Pop();
+    const std::unique_ptr<support::QueueItem> item = PopPreferring(isUnitMessage);
     const auto *message = dynamic_cast<const OutgoingMessage *>(item.get());
     if (!message) {
         m_unsettled.store(false);
         return;
     }
-    if (message->number() != 0) {
-        m_inFlight.store(message->number());
-        m_lastTaken.store(message->number());
-    }
+    m_inFlight = message->number();
     m_transmitSequence = nextSequence(m_transmitSequence);
     auto frame = encodeFrame(m_transmitSequence, message->type(), message->data());
     if (!frame) {
         support::TraceDebug("Link: message type 0x%02X of %zu bytes too long to frame, dropped",
                             message->type(), message->data().size());
-        m_inFlight.store(0);
-        m_unsettled.store(false);
+        settleInFlight(MessageOutcome::Dropped);
         return;
     }
     m_pending = std::move(*frame);
@@ -249,6 +304,7 @@ void LinkProtocolThread::retransmit()
         return;
     }
     const std::uint8_t lost = m_transmitSequence;
+    settleInFlight(MessageOutcome::GivenUp);
     sendNext();
     support::TraceError("Link: frame %u dropped: %s", lost, kNoAcknowledgementText);
     // Reported directly rather than thrown, so that a frame being received when the rule fires

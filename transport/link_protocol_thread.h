@@ -21,18 +21,24 @@
 // is deleted. The port is closed when the thread ends. Anything else thrown inside one step (by
 // OnFrameReceived, say) reaches OnLinkError too, and the link goes on.
 //
-// Backlog tells any thread how many messages the link has still to settle: those queued and the
-// frame awaiting its acknowledgement. A frame is settled once acknowledged, given up after its
-// fourth write, or dropped as too long. A link whose thread has ended will never settle anything
-// and counts 0. Settled tells whether one numbered message has settled (numbers rise in the order
-// of posting, so the link settles them in order); a message DropQueued took from the queue counts
-// once a later one has been taken, or nothing is left. Acknowledged counts the frames the unit
-// has acknowledged.
+// Order: the link takes its queue in two classes. Messages to the unit itself (site tables,
+// requests, the heartbeat) go ahead of camera commands (pass-through messages, type 0x70), which
+// wait until none of those is queued; each class keeps its order. Camera commands sent within
+// the bound (SendCamera) are refused once kCameraCommandsQueued of them wait already.
+//
+// Outcomes: every message queued gets a number from the ledger (outcome_ledger.h) and ends in one
+// outcome there: acknowledged, given up after its fourth write, or dropped (too long to frame,
+// dropped from the queue by DropQueued, or still held when the thread ends, whatever ended it).
+// Once the thread has ended the queue is closed: a later Send is refused and queues nothing. The
+// ledger also counts the unit's acknowledgements and the frames it sends. Backlog tells any
+// thread how many messages are queued or awaiting the unit's answer.
 //
 // Lifetime: a concrete subclass calls SetPriority(-1) and Start() at the end of its constructor
 // and Stop() first thing in its destructor; deleting the link deletes the messages still queued.
 
 #include "frame_receiver.h"
+#include "message_type.h"
+#include "outcome_ledger.h"
 #include "platform/serial_port.h"
 #include "support/queued_worker_thread.h"
 
@@ -41,6 +47,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -59,30 +66,42 @@ class LinkProtocolThread : public support::QueuedWorkerThread
 public:
     static constexpr int kMaxWrites = 4;
     static constexpr const char *kNoAcknowledgementText = "No acknowledgement from unit after 4 attempts";
+    // The most camera commands that wait when another comes within the bound (ilink_backlog.h).
+    static constexpr std::size_t kCameraCommandsQueued = transport::kCameraCommandsQueued;
+    static constexpr std::uint8_t kCameraCommandType = code(MessageType::PassThrough);
 
     // Retransmission is judged on this clock, which no change of the wall clock moves.
     using Clock = std::chrono::steady_clock;
     static_assert(Clock::is_steady);
 
-    explicit LinkProtocolThread(std::int16_t portNumber, LinkTiming timing = {});
+    // `ledger` numbers the messages and keeps their outcomes (null: one of the link's own); the
+    // transport shares one between its links, so that outcomes outlive a link.
+    explicit LinkProtocolThread(std::int16_t portNumber, LinkTiming timing = {},
+                                std::shared_ptr<OutcomeLedger> ledger = {});
     ~LinkProtocolThread() override;
 
     [[nodiscard]] std::int16_t portNumber() const { return m_portNumber; }
+    [[nodiscard]] OutcomeLedger &ledger() const { return *m_ledger; }
 
-    // Queues one message for the unit; false when it could not be queued. `number`: 0, or a
-    // number above that of every message posted before (see Settled).
-    bool Send(std::uint8_t type, std::span<const std::uint8_t> payload, std::uint64_t number = 0);
+    struct Queued
+    {
+        std::uint64_t number = 0; // the message's number; 0 when it was not queued
+        bool full = false;        // not queued: the camera commands waiting fill their bound
+        explicit operator bool() const { return number != 0; }
+    };
+    // Queues one message for the unit. Not queued (no number) only once the thread has ended, or
+    // when the queue cannot grow. Any thread.
+    Queued Send(std::uint8_t type, std::span<const std::uint8_t> payload);
+    // Queues one camera command; `withinBound`: refused (full) when kCameraCommandsQueued camera
+    // commands wait already. The later messages of one command go without it, so that a command
+    // is not cut in two. Any thread.
+    Queued SendCamera(std::span<const std::uint8_t> payload, bool withinBound);
 
     // The messages queued and the frame awaiting acknowledgement; 0 once the thread has ended.
-    // Any thread. A message posted before the call is counted until it is settled.
+    // Any thread. A message posted before the call is counted until it has ended.
     [[nodiscard]] std::size_t Backlog();
-    // Whether the message posted with `number` (not 0) has settled; true once the thread has
-    // ended. Any thread.
-    [[nodiscard]] bool Settled(std::uint64_t number);
-    // The frames the unit has acknowledged so far. Any thread.
-    [[nodiscard]] std::uint64_t Acknowledged() const { return m_acknowledged.load(); }
-    // Deletes the queued messages of `type` that have not been written; the others keep their
-    // order. Returns how many went. Any thread.
+    // Drops the queued messages of `type` that have not been written (each ends dropped); the
+    // others keep their order. Returns how many went. Any thread.
     std::size_t DropQueued(std::uint8_t type);
 
 protected:
@@ -107,25 +126,29 @@ private:
     void writeControl(std::uint8_t byte);
     // OnLinkError, which must not end the thread by throwing.
     void report(const std::exception &error) noexcept;
+    Queued queue(std::uint8_t type, std::span<const std::uint8_t> payload, bool withinBound);
+    // Ends the message in flight, if any, with `outcome`.
+    void settleInFlight(MessageOutcome outcome);
+    // Refuses every later Send and drops what the queue and the line still hold.
+    void closeQueue();
 
     const std::int16_t m_portNumber;
     const LinkTiming m_timing;
     CSerialPort m_port;
     FrameReceiver m_receiver;
 
+    const std::shared_ptr<OutcomeLedger> m_ledger;
     std::vector<std::uint8_t> m_pending;
     bool m_awaiting = false;
     int m_writes = 0;
     Clock::time_point m_sendTime;
     std::uint8_t m_transmitSequence = 0;
-    // A message taken from the queue and not yet settled; the one field Backlog reads off the
-    // link thread.
+    // The number of the message taken from the queue and not yet ended (0: none, or one without a
+    // number).
+    std::uint64_t m_inFlight = 0;
+    // A message taken from the queue and not yet ended; the one field Backlog reads off the link
+    // thread.
     std::atomic<bool> m_unsettled{false};
-    // What Settled reads off the link thread: the number of the last numbered message taken from
-    // the queue, and that of the message in flight (0: none, or one without a number).
-    std::atomic<std::uint64_t> m_lastTaken{0};
-    std::atomic<std::uint64_t> m_inFlight{0};
-    std::atomic<std::uint64_t> m_acknowledged{0};
 };
 
 } // namespace transport

@@ -34,7 +34,8 @@ HRESULT makeMessage(std::shared_ptr<Interface> *out)
 } // namespace
 
 OrvexTransport::OrvexTransport(LinkTiming linkTiming, Sleeper sleeper)
-    : CameraControl([this](const ByteArray &wrapped) { send(code(MessageType::PassThrough), wrapped); },
+    : CameraControl([this](const ByteArray &wrapped,
+                           bool withinBound) { return send(code(MessageType::PassThrough), wrapped, withinBound); },
                     std::move(sleeper)),
       m_dispatcher(std::make_unique<InboundDispatcher>(
           [this](std::uint8_t type, std::span<const std::uint8_t> payload) { dispatch(type, payload); })),
@@ -105,34 +106,42 @@ HRESULT OrvexTransport::sendMessage(std::uint8_t type, IOrvexMsg *msg)
     return S_OK;
 }
 
-void OrvexTransport::send(std::uint8_t type, const ByteArray &payload)
+HRESULT OrvexTransport::send(std::uint8_t type, const ByteArray &payload, bool withinBound)
 {
     {
         std::lock_guard lock(m_linkMutex);
-        // Numbered under the lock that orders the posts, so that numbers rise along the queue.
-        ++m_lastNumber;
         if (m_link) {
-            if (!m_link->Send(type, payload, m_lastNumber))
+            const auto queued = type == LinkProtocolThread::kCameraCommandType
+                                    ? m_link->SendCamera(payload, withinBound)
+                                    : m_link->Send(type, payload);
+            if (queued.full)
+                return kCameraCommandsFull;
+            if (!queued) {
+                // A link that has ended, or a queue that cannot grow: the message never goes out.
                 support::TraceError("Send: message of type 0x%02X could not be queued", type);
-            return;
+                m_ledger->Settle(m_ledger->Open(), MessageOutcome::Dropped);
+            }
+            return S_OK;
         }
+        m_ledger->Settle(m_ledger->Open(), MessageOutcome::Dropped);
         if (m_portWarningShown)
-            return;
+            return S_OK;
         m_portWarningShown = true;
     }
     // Outside the lock: a notifier may block until someone answers it.
     Notify("No Serial Port Selected", NoticeKind::Error);
+    return S_OK;
 }
 
 HRESULT OrvexTransport::setSerialPort(std::int16_t port)
 {
     std::lock_guard lock(m_linkMutex);
-    // The old link goes first, so that only one thread ever holds the port.
+    // The old link goes first, so that only one thread ever holds the port; what it still held
+    // ends dropped.
     m_link.reset();
-    m_lastBeforeLink = m_lastNumber;
     m_portWarningShown = false;
     try {
-        m_link = std::make_unique<TransportLink>(port, *m_dispatcher, m_linkTiming);
+        m_link = std::make_unique<TransportLink>(port, *m_dispatcher, m_linkTiming, m_ledger);
     } catch (const std::exception &e) {
         support::TraceError("Error Setting Serial Port: %s", e.what());
         return E_FAIL;
@@ -159,25 +168,35 @@ HRESULT OrvexTransport::getLastMessageNumber(std::uint64_t *number)
 {
     if (!number)
         return E_POINTER;
-    std::lock_guard lock(m_linkMutex);
-    *number = m_lastNumber;
+    *number = m_ledger->Last();
     return S_OK;
 }
 
-HRESULT OrvexTransport::hasSettled(std::uint64_t number, bool *settled)
+HRESULT OrvexTransport::getMessageOutcome(std::uint64_t number, MessageOutcome *outcome)
 {
-    if (!settled)
+    if (!outcome)
         return E_POINTER;
-    std::lock_guard lock(m_linkMutex);
-    if (number == 0 || number > m_lastNumber)
+    const auto kept = m_ledger->Outcome(number);
+    if (!kept)
         return E_INVALIDARG;
-    *settled = number <= m_lastBeforeLink || !m_link || m_link->Settled(number);
+    *outcome = *kept;
     return S_OK;
 }
 
 HRESULT OrvexTransport::getAcknowledgedCount(std::uint64_t *frames)
 {
-    return readLink(frames, [](TransportLink &link) { return link.Acknowledged(); });
+    if (!frames)
+        return E_POINTER;
+    *frames = m_ledger->Acknowledged();
+    return S_OK;
+}
+
+HRESULT OrvexTransport::getUnitActivity(std::uint64_t *frames)
+{
+    if (!frames)
+        return E_POINTER;
+    *frames = m_ledger->UnitActivity();
+    return S_OK;
 }
 
 HRESULT OrvexTransport::dropQueuedCameraCommands(std::int32_t *dropped)

@@ -13,9 +13,10 @@
 // advised when the firing began; subscribers may advise and unadvise (themselves too) from
 // inside an event or from any other thread. A subscriber that throws is traced and the others
 // still get the event. Members return S_OK except for null pointers (E_POINTER) and a link that
-// could not be made (E_FAIL, traced). ILinkBacklog reports what the current link has still to
-// settle (0 without one) and numbers every message sent (camera commands too), so that a caller
-// can wait for one of them.
+// could not be made (E_FAIL, traced). ILinkBacklog numbers every message sent (camera commands
+// too) and tells how each ended, from one ledger that outlives each link; a message sent without
+// a link, or held by a link that was replaced, ends dropped. A camera command past the link's
+// bound is refused (kCameraCommandsFull) and gets no number.
 
 #include "camera_control.h"
 #include "event_decoder.h"
@@ -57,8 +58,9 @@ public:
 
     HRESULT getBacklog(std::int32_t *messages) override;
     HRESULT getLastMessageNumber(std::uint64_t *number) override;
-    HRESULT hasSettled(std::uint64_t number, bool *settled) override;
+    HRESULT getMessageOutcome(std::uint64_t number, MessageOutcome *outcome) override;
     HRESULT getAcknowledgedCount(std::uint64_t *frames) override;
+    HRESULT getUnitActivity(std::uint64_t *frames) override;
     HRESULT dropQueuedCameraCommands(std::int32_t *dropped) override;
 
     // Where the link delivers received messages; tests post QueuedMessage items here too.
@@ -66,8 +68,9 @@ public:
 
 private:
     // The send path: queues `payload` to the link as a message of `type`, or, without a link,
-    // drops it with the one-time "No Serial Port Selected" notice.
-    void send(std::uint8_t type, const ByteArray &payload);
+    // drops it with the one-time "No Serial Port Selected" notice. A camera command sent
+    // `withinBound` is refused with kCameraCommandsFull when the link's bound is reached.
+    HRESULT send(std::uint8_t type, const ByteArray &payload, bool withinBound = false);
     HRESULT sendMessage(std::uint8_t type, IOrvexMsg *msg);
     // Under the link's lock: `*out` := read(link), 0 without a link; E_POINTER when `out` is null.
     template <typename Value, typename Read>
@@ -79,13 +82,11 @@ private:
     std::unique_ptr<InboundDispatcher> m_dispatcher;
 
     const LinkTiming m_linkTiming;
+    // Shared with every link the object makes.
+    const std::shared_ptr<OutcomeLedger> m_ledger = std::make_shared<OutcomeLedger>();
     std::mutex m_linkMutex;
     std::unique_ptr<TransportLink> m_link; // guarded by m_linkMutex
     bool m_portWarningShown = false;       // guarded by m_linkMutex
-    // Guarded by m_linkMutex: the number of the last message sent, and that of the last message
-    // sent before the current link was made (those are settled or gone with their link).
-    std::uint64_t m_lastNumber = 0;
-    std::uint64_t m_lastBeforeLink = 0;
 };
 
 } // namespace transport

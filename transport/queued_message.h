@@ -3,8 +3,8 @@
 //
 // OutgoingMessage: one message for the unit (type code and payload), posted by the transport's
 // send path on any thread to the link thread's queue, which frames, sends and deletes it. The
-// transport numbers its messages from 1, in the order they are queued, so that it can tell when
-// a given one has settled; 0 is a message without a number.
+// link numbers each message as it joins its queue, so that its outcome can be told; 0 is a
+// message without a number.
 //
 // QueuedMessage: one message from the unit, or a link error, posted by the link thread to the
 // transport's inbound dispatcher, which owns and deletes it. Type 0 is a link error: its payload
@@ -34,6 +34,7 @@ public:
 
     [[nodiscard]] std::uint8_t type() const { return m_type; }
     [[nodiscard]] std::uint64_t number() const { return m_number; }
+    void setNumber(std::uint64_t number) { m_number = number; }
     [[nodiscard]] std::span<const std::uint8_t> data() const { return m_data; }
     [[nodiscard]] std::int16_t length() const { return static_cast<std::int16_t>(m_data.size()); }
 

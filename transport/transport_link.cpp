@@ -5,16 +5,17 @@
 
 namespace transport {
 
-TransportLink::TransportLink(std::int16_t portNumber, InboundSink &inbound, LinkTiming timing)
-    : LinkProtocolThread(portNumber, timing), m_inbound(inbound)
+TransportLink::TransportLink(std::int16_t portNumber, InboundSink &inbound, LinkTiming timing,
+                             std::shared_ptr<OutcomeLedger> ledger)
+    : LinkProtocolThread(portNumber, timing, std::move(ledger)), m_inbound(inbound)
 {
     SetPriority(-1);
     Start();
 }
 
 TransportLink::TransportLink(std::int16_t portNumber, support::QueuedWorkerThread &inboundDispatcher,
-                             LinkTiming timing)
-    : LinkProtocolThread(portNumber, timing),
+                             LinkTiming timing, std::shared_ptr<OutcomeLedger> ledger)
+    : LinkProtocolThread(portNumber, timing, std::move(ledger)),
       m_ownedSink(std::make_unique<WorkerInboundSink>(inboundDispatcher)),
       m_inbound(*m_ownedSink)
 {

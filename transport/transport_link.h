@@ -10,7 +10,8 @@
 //
 // The thread starts at construction (priority below normal) and the port is opened on it; the
 // destructor stops the thread and closes the port, deleting messages still queued. The inbound
-// sink (or dispatcher) must outlive the link. Send messages with Send() or Post(OutgoingMessage).
+// sink (or dispatcher) must outlive the link. Send messages with Send() or SendCamera(), which
+// number them in the ledger (shared with the transport's other links, or the link's own).
 
 #include "inbound_sink.h"
 #include "link_protocol_thread.h"
@@ -24,9 +25,10 @@ namespace transport {
 class TransportLink final : public LinkProtocolThread
 {
 public:
-    TransportLink(std::int16_t portNumber, InboundSink &inbound, LinkTiming timing = {});
+    TransportLink(std::int16_t portNumber, InboundSink &inbound, LinkTiming timing = {},
+                  std::shared_ptr<OutcomeLedger> ledger = {});
     TransportLink(std::int16_t portNumber, support::QueuedWorkerThread &inboundDispatcher,
-                  LinkTiming timing = {});
+                  LinkTiming timing = {}, std::shared_ptr<OutcomeLedger> ledger = {});
     ~TransportLink() override;
 
 protected:

@@ -2,7 +2,8 @@
 // Camera steering for clients (the configuration tool's preset editor): each member forwards
 // one command to the transport's camera control, which encodes it for the selected camera
 // protocol. Every member returns S_OK whatever the transport gives (E_POINTER only when the
-// object has no camera control). SelectCamera remembers the camera number even when the
+// object has no camera control), but for a command refused since the camera commands waiting for
+// the line to the unit fill their bound (transport::kCameraCommandsFull; nothing is sent). SelectCamera remembers the camera number even when the
 // transport refuses the type, and passes the transport's result text (for a refused type
 // "Invalid Camera Code") through `result`. GoToPTZCoords also announces the move to the
 // recorder side as a licence plate localisation of the selected camera; a coordinate that is not

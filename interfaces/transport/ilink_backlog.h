@@ -1,49 +1,76 @@
 #pragma once
-// What the serial link has still to settle of the messages handed to the transport: those queued
-// and not yet written, and the frame written and awaiting the unit's acknowledgement. The service
-// asks it before it ends, since ending deletes the link with whatever it still holds: a site send
-// cut off there leaves the unit cleared and without its tables. A site send also asks it when the
-// unit has taken its clear, since the unit's time to clear its memory counts from then, however
-// many messages were queued before the clear.
+// What the serial link tells of the messages handed to the transport: how each one ended, what
+// it has still to send, and whether the unit is doing anything on the line.
+//
+// Every message handed to the transport ends in one outcome: acknowledged by the unit, given up
+// after its fourth write, or dropped without a word from the unit (too long to frame, a camera
+// command dropped from the queue, no port set, or the link ended: its port could not be opened
+// or failed, or another port was set). What waits on the unit waits for "acknowledged"; "given
+// up" and "dropped" mean the unit does not have the message.
+//
+// The link takes its queue in two classes: every message to the unit (site tables, requests, the
+// heartbeat) goes ahead of camera commands, and each class keeps its order. Camera commands
+// queued and not yet written are bounded (kCameraCommandsQueued, about 2 s of the line); a
+// camera command past the bound is refused by camera control with kCameraCommandsFull and gets
+// no number.
 //
 // The transport object implements it beside IOrvexTransport (reach it with
 // std::dynamic_pointer_cast). An interface of its own rather than a member of IOrvexTransport:
 // that one keeps the members, in order, that every part of the system and every fake transport
-// knows, and a transport without this one simply has nothing to wait for.
+// knows, and a transport without this one simply has nothing to tell.
 //
-// Any thread may call it. A message counts from its send until its frame is acknowledged, given
-// up after its fourth write, or dropped as too long to frame. No port set, or a link that has
-// ended (its port could not be opened or failed), counts 0: what it holds never goes out.
+// Any thread may call it.
 
 #include "platform/export.h"
 #include "platform/hresult.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 namespace transport {
+
+enum class MessageOutcome : std::uint8_t {
+    Pending,      // queued, or written and awaiting the unit's answer
+    Acknowledged, // the unit took it
+    GivenUp,      // written four times without the unit's acknowledgement
+    Dropped,      // never went out whole: too long, a camera command dropped, no port, link ended
+};
+
+// The most camera commands that wait, not yet written, when another comes: about 2 s of the
+// line. Measured with the simulated unit: a camera command takes about 100 ms on the line (400
+// position commands in 40 s), nearly all of it the link's wait for a silent read after the
+// acknowledgement of the frame before.
+inline constexpr std::size_t kCameraCommandsQueued = 20;
+// A camera command refused because the camera commands queued for the unit fill their bound.
+inline constexpr HRESULT kCameraCommandsFull = ResultFromErrno(EBUSY);
 
 class ORVEX_INTERFACE ILinkBacklog
 {
 public:
     virtual ~ILinkBacklog() = default;
 
-    // `messages`: how many messages the link has still to settle. E_POINTER when null.
+    // `messages`: how many messages the current link holds that have not yet ended (queued, or
+    // written and awaiting the unit); 0 without a link or once it has ended. E_POINTER when null.
     virtual HRESULT getBacklog(std::int32_t *messages) = 0;
 
     // `number`: that of the message handed to the transport last (camera commands included):
     // messages are numbered from 1 in the order the transport takes them, for the life of the
     // object; 0 before the first. E_POINTER when null.
     virtual HRESULT getLastMessageNumber(std::uint64_t *number) = 0;
-    // `settled`: whether the message of `number` has settled as above, or will never go out (no
-    // port, a link that has ended or was replaced). A message dropped by dropQueuedCameraCommands
-    // counts once the link has taken a message queued after it, or has nothing left to settle.
-    // E_INVALIDARG for 0 or a number not yet given; E_POINTER when null.
-    virtual HRESULT hasSettled(std::uint64_t number, bool *settled) = 0;
-    // `frames`: how many frames the unit has acknowledged on the current link; it grows while
-    // the unit answers. E_POINTER when null.
+    // `outcome`: what has become of the message of `number` so far. E_INVALIDARG for 0, a
+    // number not yet given, or one so old that its outcome is no longer kept (the latest 4,096
+    // ended are); E_POINTER when null.
+    virtual HRESULT getMessageOutcome(std::uint64_t number, MessageOutcome *outcome) = 0;
+    // `frames`: how many of our frames the unit has acknowledged, for the life of the object.
+    // E_POINTER when null.
     virtual HRESULT getAcknowledgedCount(std::uint64_t *frames) = 0;
-    // Deletes the camera commands queued and not yet written; the other messages keep their
-    // order. `dropped` (may be null): how many went.
+    // `frames`: how many of our frames the unit has acknowledged and how many frames it has sent
+    // us, together, for the life of the object: it grows while the unit is alive. E_POINTER when
+    // null.
+    virtual HRESULT getUnitActivity(std::uint64_t *frames) = 0;
+    // Drops the camera commands queued and not yet written (each ends "dropped"); the other
+    // messages keep their order. `dropped` (may be null): how many went.
     virtual HRESULT dropQueuedCameraCommands(std::int32_t *dropped) = 0;
 };
 
@@ -57,12 +84,16 @@ inline std::uint64_t LastMessageNumber(ILinkBacklog *link)
     return number;
 }
 
-// Whether message `number` has settled; true for 0 and for a transport that cannot tell, which
-// has nothing to wait for.
-inline bool MessageSettled(ILinkBacklog *link, std::uint64_t number)
+// What has become of message `number`: acknowledged for 0 and for a transport that cannot tell,
+// which sends without a word back; dropped for a number the transport does not know.
+inline MessageOutcome OutcomeOf(ILinkBacklog *link, std::uint64_t number)
 {
-    bool settled = true;
-    return number == 0 || !link || FAILED(link->hasSettled(number, &settled)) || settled;
+    if (number == 0 || !link)
+        return MessageOutcome::Acknowledged;
+    MessageOutcome outcome = MessageOutcome::Pending;
+    if (FAILED(link->getMessageOutcome(number, &outcome)))
+        return MessageOutcome::Dropped;
+    return outcome;
 }
 
 } // namespace transport

@@ -3,10 +3,13 @@
 // for a send under way.
 #include "bus_test_support.h"
 
+#include "interfaces/transport/ilink_backlog.h"
 #include "platform/hresult.h"
 #include "platform/install_folder.h"
 #include "platform/profile_file.h"
 #include "services/command_turns.h"
+#include "services/download_delivery.h"
+#include "services/site_exchange.h"
 #include "services/unit_site_exchange.h"
 #include "support/tests/time_scale.h"
 #include "tools/unit-sim/unit_link.h"
@@ -14,9 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -24,6 +29,7 @@ namespace {
 
 using bustest::PrivateBus;
 using services::CommandTurns;
+using services::DownloadDelivery;
 using services::UnitSiteExchange;
 using bustest::waitUntil;
 using Clock = std::chrono::steady_clock;
@@ -64,6 +70,19 @@ public:
         }
         return std::nullopt;
     }
+    // The next `writes` writes of the PC's frames of `type` go unanswered, as on a noisy line
+    // (four make the PC give a message up).
+    void ignore(char type, int writes)
+    {
+        m_unit.InjectFaultFor(unitsim::Fault::Silence, static_cast<std::uint8_t>(type), writes);
+    }
+    // The tables of `type` the unit holds; `plant` stores one as if the PC had sent it.
+    [[nodiscard]] std::vector<unitsim::Bytes> tables(char type) const
+    {
+        return m_tables.tables(static_cast<std::uint8_t>(type));
+    }
+    void plant(char type, unitsim::Bytes payload) { m_tables.handle({static_cast<std::uint8_t>(type), std::move(payload)}); }
+    [[nodiscard]] std::uint64_t cameraCommands() const { return m_tables.passThroughCount(); }
     // When the unit took its last clear, and how long after it the first table.
     [[nodiscard]] std::optional<Clock::duration> clearToFirstTable() const
     {
@@ -71,6 +90,21 @@ public:
         if (!receipts || !receipts->next)
             return std::nullopt;
         return *receipts->next - receipts->first;
+    }
+    // The tables of a site the unit received since its last clear, in order.
+    [[nodiscard]] std::string siteSinceTheClear() const
+    {
+        std::string tables = tablesSinceTheClear();
+        std::erase(tables, 'p');
+        return tables;
+    }
+    // When the unit took its last clear, and how long after it the last table.
+    [[nodiscard]] std::optional<Clock::duration> clearToLastTable() const
+    {
+        const auto receipts = unitsim::lastReceiptThenNext(m_unit.log(), 'x', kTableTypes);
+        if (!receipts || !receipts->last)
+            return std::nullopt;
+        return *receipts->last - receipts->first;
     }
     // The frames of a site the unit received since its last clear, in order, and the camera
     // commands among them.
@@ -109,34 +143,99 @@ sdbus::ObjectPath rootGetter(sdbus::IConnection &connection, const char *getter)
     return path;
 }
 
-// Loads a site of four devices and four dispensers; returns the tables the unit receives after
-// the clear: tasks, configuration, events, then each dispenser's map and presets.
-std::string loadSiteOfFour(sdbus::IConnection &caller)
+// Makes and loads a site of `devices` devices and `dispensers` dispensers; returns the tables the
+// unit receives after the clear: tasks, configuration, events, then each dispenser's map and
+// presets.
+std::string loadSite(sdbus::IConnection &caller, const std::string &name, int devices, int dispensers)
 {
     const sdbus::ObjectPath data = rootGetter(caller, "getOrvexConfigData");
     EXPECT_EQ(S_OK, callHr(caller, data, "org.orvex.IOrvexConfigData", "InitializeStorage"));
     auto site = sdbus::createProxy(caller, kService, data);
     std::int32_t hr = E_FAIL;
     for (const char *member : {"NewSite", "LoadSite"}) {
-        site->callMethod(member).onInterface("org.orvex.IOrvexConfigData").withArguments(std::string("Forecourt"))
-            .storeResultsTo(hr);
+        site->callMethod(member).onInterface("org.orvex.IOrvexConfigData").withArguments(name).storeResultsTo(hr);
         EXPECT_EQ(S_OK, hr) << member;
     }
     sdbus::ObjectPath devicesPath, dispensersPath;
     site->callMethod("RetrieveDevice").onInterface("org.orvex.IOrvexConfigData").storeResultsTo(hr, devicesPath);
     site->callMethod("RetrieveDispenser").onInterface("org.orvex.IOrvexConfigData").storeResultsTo(hr, dispensersPath);
-    auto devices = sdbus::createProxy(caller, kService, devicesPath);
-    auto dispensers = sdbus::createProxy(caller, kService, dispensersPath);
-    for (std::int16_t i = 1; i <= 4; ++i) {
+    auto deviceTable = sdbus::createProxy(caller, kService, devicesPath);
+    auto dispenserTable = sdbus::createProxy(caller, kService, dispensersPath);
+    for (int i = 1; i <= devices; ++i) {
         std::int16_t index = 0;
-        devices->callMethod("Append").onInterface("org.orvex.IDeviceData").storeResultsTo(hr, index);
+        deviceTable->callMethod("Append").onInterface("org.orvex.IDeviceData").storeResultsTo(hr, index);
         EXPECT_EQ(S_OK, hr);
-        dispensers->callMethod("NewDispenser").onInterface("org.orvex.IDispenserData").withArguments(i)
+    }
+    for (std::int16_t i = 1; i <= dispensers; ++i) {
+        std::int16_t index = 0;
+        dispenserTable->callMethod("NewDispenser").onInterface("org.orvex.IDispenserData").withArguments(i)
             .storeResultsTo(hr, index);
         EXPECT_EQ(S_OK, hr);
     }
-    return "TTTTGEMCMCMCMC";
+    std::string tables(static_cast<std::size_t>(devices), 'T');
+    tables += "GE";
+    for (int i = 0; i < dispensers; ++i)
+        tables += "MC";
+    return tables;
 }
+
+std::string loadSiteOfFour(sdbus::IConnection &caller)
+{
+    return loadSite(caller, "Forecourt", 4, 4);
+}
+
+// The hub's status signals, in order, on a connection of its own: "GotMessage:<text>",
+// "CommsError:<reason>", "OrvexOnline", "OrvexOffline".
+class CommsSignals
+{
+public:
+    CommsSignals(const PrivateBus &bus, const sdbus::ObjectPath &comms) : m_connection(bus.connect())
+    {
+        m_proxy = sdbus::createProxy(*m_connection, kService, comms);
+        constexpr const char *events = "org.orvex.IOrvexCommsEvents";
+        m_proxy->uponSignal("GotMessage").onInterface(events).call([this](const std::string &text) {
+            add("GotMessage:" + text);
+        });
+        m_proxy->uponSignal("CommsError").onInterface(events).call([this](const std::string &reason) {
+            add("CommsError:" + reason);
+        });
+        m_proxy->uponSignal("OrvexOnline").onInterface(events).call([this](const std::string &) { add("OrvexOnline"); });
+        m_proxy->uponSignal("OrvexOffline").onInterface(events).call([this] { add("OrvexOffline"); });
+        m_proxy->finishRegistration();
+        m_connection->enterEventLoopAsync();
+    }
+    ~CommsSignals() { m_connection->leaveEventLoop(); }
+    CommsSignals(const CommsSignals &) = delete;
+    CommsSignals &operator=(const CommsSignals &) = delete;
+
+    [[nodiscard]] std::size_t size() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines.size();
+    }
+    // Those from `from` on that begin with `prefix`.
+    [[nodiscard]] std::vector<std::string> since(std::size_t from, std::string_view prefix = {}) const
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::string> lines;
+        for (std::size_t i = from; i < m_lines.size(); ++i)
+            if (m_lines[i].rfind(prefix, 0) == 0)
+                lines.push_back(m_lines[i]);
+        return lines;
+    }
+
+private:
+    void add(std::string line)
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+
+    std::unique_ptr<sdbus::IConnection> m_connection;
+    std::unique_ptr<sdbus::IProxy> m_proxy;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
 
 // Sends `count` camera position commands, one call after the other; the result of the last.
 std::int32_t steerCamera(sdbus::IConnection &client, int count)
@@ -151,11 +250,39 @@ std::int32_t steerCamera(sdbus::IConnection &client, int count)
 
 // Calls SendCurrentSiteToOrvex on a connection whose event loop runs; `answered` is set with the
 // answer.
-void sendSite(sdbus::IProxy &comms, std::atomic<bool> &answered)
+void sendSite(sdbus::IProxy &comms, std::atomic<bool> &answered, std::atomic<std::int32_t> *answer = nullptr)
 {
     comms.callMethodAsync("SendCurrentSiteToOrvex").onInterface("org.orvex.IOrvexComms").uponReplyInvoke(
-        [&answered](const sdbus::Error *, std::int32_t) { answered = true; });
+        [&answered, answer](const sdbus::Error *error, std::int32_t hr) {
+            if (answer)
+                *answer = error == nullptr ? hr : E_FAIL;
+            answered = true;
+        });
 }
+
+// A client that has loaded a small site (two devices, one dispenser, whose presets are the last
+// table) and hears the hub's status signals.
+struct KioskClient
+{
+    explicit KioskClient(const PrivateBus &bus)
+        : caller(bus.connect())
+        , tables(loadSite(*caller, "Kiosk", 2, 1))
+        , commsPath(rootGetter(*caller, "getOrvexComms"))
+        , signals(bus, commsPath)
+        , comms(sdbus::createProxy(*caller, kService, commsPath))
+    {
+        caller->enterEventLoopAsync();
+    }
+    ~KioskClient() { caller->leaveEventLoop(); }
+    KioskClient(const KioskClient &) = delete;
+    KioskClient &operator=(const KioskClient &) = delete;
+
+    std::unique_ptr<sdbus::IConnection> caller;
+    const std::string tables;
+    const sdbus::ObjectPath commsPath;
+    CommsSignals signals;
+    std::unique_ptr<sdbus::IProxy> comms;
+};
 
 TEST(AServiceOnTheBusDuringASiteExchange, AnswersOtherClientsAndPassesUnitEventsOnWhileItsCallerWaits)
 {
@@ -284,11 +411,11 @@ TEST(AServiceOnTheBusDuringASiteExchange, EndsCleanlyWithCommandsStillWaiting)
     }
 }
 
-// The unit's time to clear its memory counts from when it has taken the clear, however many
-// camera commands were queued before it (each about 100 ms on the line).
+// The unit's time to clear its memory counts from when it has taken the clear, which goes ahead of
+// the camera commands queued before it; none of those is lost.
 TEST(AServiceOnTheBusDuringASiteExchange, CountsTheWaitAfterTheClearFromWhenTheUnitHasTakenIt)
 {
-    constexpr int kCameraCommands = 40;
+    const int kCameraCommands = static_cast<int>(transport::kCameraCommandsQueued);
     Unit unit;
     PrivateBus bus(true, unit.port());
     auto steering = bus.connect();
@@ -301,25 +428,22 @@ TEST(AServiceOnTheBusDuringASiteExchange, CountsTheWaitAfterTheClearFromWhenTheU
     std::atomic<bool> answered{false};
     sendSite(*comms, answered);
     ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
-    ASSERT_TRUE(waitUntil([&] { return unit.tablesSinceTheClear() == tables; }, scaled(30s))) << unit.sinceTheClear();
+    // The camera commands went after the clear, during the unit's time to clear its memory.
+    ASSERT_TRUE(waitUntil([&] { return unit.siteSinceTheClear() == tables; }, scaled(30s))) << unit.sinceTheClear();
     caller->leaveEventLoop();
 
-    const std::string types = unit.receivedTypes();
-    EXPECT_EQ(std::count(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(types.find('x')), 'p'),
-              kCameraCommands)
-        << "the commands went first";
+    EXPECT_TRUE(waitUntil([&] { return unit.cameraCommands() == static_cast<std::uint64_t>(kCameraCommands); }));
     const auto gap = unit.clearToFirstTable();
     ASSERT_TRUE(gap);
     EXPECT_GE(*gap, UnitSiteExchange::kClearMemoryWait);
 }
 
-// A stop while a second send waits behind 1,000 camera commands (as when two clients send at
-// once and a third steers): the commands not yet on the line are dropped and those that come
-// during the stop refused, the second send runs to its end, and the unit holds the whole site.
-// What the stop left unsent is in the trace at its default level.
+// A stop while a second send waits (as when two clients send at once) and a third client keeps the
+// line full of camera commands that the unit does not take: the commands not yet on the line are
+// dropped and those that come during the stop refused, the second send runs to its end, and the
+// unit holds the whole site. What the stop left unsent is in the trace at its default level.
 TEST(AServiceOnTheBusDuringASiteExchange, EndsWithTheWholeSiteOnTheUnitWhenCameraCommandsWereQueued)
 {
-    constexpr int kCameraCommands = 1000;
     Unit unit;
     PrivateBus bus(true, unit.port());
     bustest::Child service({ORVEX_SERVICES_PROGRAM}, bus.env(), true);
@@ -336,10 +460,11 @@ TEST(AServiceOnTheBusDuringASiteExchange, EndsWithTheWholeSiteOnTheUnitWhenCamer
     std::atomic<bool> firstAnswered{false}, secondAnswered{false};
     sendSite(*firstComms, firstAnswered);
     sendSite(*secondComms, secondAnswered);
-    ASSERT_TRUE(waitUntil([&] { return unit.hasReceived('x'); }));
-    EXPECT_EQ(S_OK, steerCamera(*steering, kCameraCommands));
     ASSERT_TRUE(waitUntil([&] { return firstAnswered.load(); }, scaled(60s)));
-    ASSERT_FALSE(secondAnswered) << "the second send waits behind the commands";
+    ASSERT_FALSE(secondAnswered) << "the second send waits its turn";
+    // Each camera command now holds the line for its four writes.
+    unit.ignore('p', 1000000);
+    ASSERT_TRUE(waitUntil([&] { return steerCamera(*steering, 1) == transport::kCameraCommandsFull; }));
 
     const auto stopped = Clock::now();
     ::kill(service.pid(), SIGTERM);
@@ -362,6 +487,167 @@ TEST(AServiceOnTheBusDuringASiteExchange, EndsWithTheWholeSiteOnTheUnitWhenCamer
     const std::string trace = bus.serviceTrace();
     EXPECT_NE(trace.find("camera commands not yet sent to the unit dropped"), std::string::npos) << trace;
     EXPECT_NE(trace.find("camera commands that came during the stop not sent"), std::string::npos) << trace;
+}
+
+// ---- what the unit missed, and a line busy with camera commands ----
+
+// The unit's tables of a dispenser, as a site holds them and the PC would send them.
+unitsim::Bytes dispenserMap(std::uint8_t number)
+{
+    return {number, 0, 0, 0};
+}
+
+// A unit on a noisy line misses the next clear of its memory: the service writes it again, so
+// that the unit drops the dispensers of the site before; one it never takes sends nothing more,
+// and the caller and the clients are told. The unit held four dispensers; the site sent has one.
+TEST(AUnitThatMissesMessages, HoldsOnlyTheSiteSentOnceItHasTakenTheClearAndIsToldWhenItNeverDoes)
+{
+    struct Row
+    {
+        const char *legend;
+        int clearWritesMissed;
+        std::int32_t answer;
+        std::size_t maps; // the dispenser maps the unit holds at the end
+    };
+    for (const Row &row : {Row{"missed once", 4, S_OK, 1},
+                           Row{"never taken", 4 * DownloadDelivery::kClearSendings,
+                               services::SiteExchange::kUnitNotCleared, 4}}) {
+        SCOPED_TRACE(row.legend);
+        Unit unit;
+        for (std::uint8_t number = 1; number <= 4; ++number)
+            unit.plant('M', dispenserMap(number));
+        PrivateBus bus(true, unit.port());
+        KioskClient client(bus);
+
+        unit.ignore('x', row.clearWritesMissed);
+        std::atomic<bool> answered{false};
+        std::atomic<std::int32_t> answer{E_FAIL};
+        sendSite(*client.comms, answered, &answer);
+        ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
+        EXPECT_EQ(answer, row.answer);
+        if (row.answer == S_OK) {
+            EXPECT_TRUE(waitUntil([&] { return unit.tablesSinceTheClear() == client.tables; }, scaled(30s)))
+                << unit.sinceTheClear();
+        }
+
+        EXPECT_EQ(unit.tables('M').size(), row.maps);
+        const auto errors = client.signals.since(0, "GotMessage:Error: ");
+        if (row.answer == S_OK) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        EXPECT_EQ(unit.receivedTypes().find_first_of(Unit::kTableTypes), std::string::npos)
+            << "no table went: " << unit.receivedTypes();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find("its memory was not cleared and nothing was sent"), std::string::npos)
+            << errors.front();
+        EXPECT_TRUE(waitUntil([&] {
+            return bus.serviceTrace().find("its memory was not cleared and nothing was sent") != std::string::npos;
+        })) << bus.serviceTrace();
+    }
+}
+
+// A table the unit misses is written again; one it never takes is named to the clients, as an
+// error and a communication error, and in the trace. The site's last table is its one
+// dispenser's presets.
+TEST(AUnitThatMissesMessages, TakesATableItMissedOnceAndIsToldOfOneItNeverTakes)
+{
+    struct Row
+    {
+        const char *legend;
+        int writesMissed;
+        bool lost;
+    };
+    for (const Row &row : {Row{"missed once", 4, false},
+                           Row{"never taken", 4 * DownloadDelivery::kTableSendings, true}}) {
+        SCOPED_TRACE(row.legend);
+        Unit unit;
+        PrivateBus bus(true, unit.port());
+        KioskClient client(bus);
+        const std::string &tables = client.tables;
+
+        unit.ignore('C', row.writesMissed);
+        std::atomic<bool> answered{false};
+        sendSite(*client.comms, answered);
+        // The unit takes the presets, or the clients are told it never will (both ways).
+        ASSERT_TRUE(waitUntil([&] {
+            return unit.tables('C').size() == 1
+                || (!client.signals.since(0, "GotMessage:Error: ").empty()
+                    && !client.signals.since(0, "CommsError:Site download").empty());
+        }, scaled(60s))) << unit.sinceTheClear();
+        EXPECT_TRUE(answered);
+
+        EXPECT_EQ(unit.tables('C').size(), row.lost ? 0u : 1u);
+        EXPECT_EQ(unit.tablesSinceTheClear(), row.lost ? tables.substr(0, tables.size() - 1) : tables);
+        const std::string lostTable = "the unit did not acknowledge dispenser 1's camera presets";
+        const auto errors = client.signals.since(0, "GotMessage:Error: ");
+        const auto commsErrors = client.signals.since(0, "CommsError:Site download");
+        if (!row.lost) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_TRUE(commsErrors.empty()) << commsErrors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find(lostTable), std::string::npos) << errors.front();
+        EXPECT_NE(errors.front().find("the unit's site is incomplete and must be sent again"), std::string::npos);
+        ASSERT_EQ(commsErrors.size(), 1u);
+        EXPECT_EQ(commsErrors.front().substr(std::string("CommsError:").size()),
+                  errors.front().substr(std::string("GotMessage:Error: ").size()));
+        EXPECT_TRUE(waitUntil([&] { return bus.serviceTrace().find(lostTable) != std::string::npos; }));
+    }
+}
+
+// As measured on a forecourt: a send, and while the unit clears its memory another client sends
+// 1,000 camera moves, as fast as the bus carries them. The moves past what the line carries in
+// about 2 s are refused, and the site's tables go ahead of those queued: the first table within
+// 11 s of the clear, and no move among the tables.
+TEST(ABusyLineToTheUnit, SendsTheTablesAheadOfAThousandMovesThatCameDuringTheWait)
+{
+    constexpr int kMoves = 1000;
+    Unit unit;
+    PrivateBus bus(true, unit.port());
+    auto caller = bus.connect();
+    const std::string tables = loadSiteOfFour(*caller);
+    const sdbus::ObjectPath commsPath = rootGetter(*caller, "getOrvexComms");
+    CommsSignals signals(bus, commsPath);
+    auto comms = sdbus::createProxy(*caller, kService, commsPath);
+    caller->enterEventLoopAsync();
+    auto steering = bus.connect();
+    auto camera = sdbus::createProxy(*steering, kService, rootGetter(*steering, "getCameraCtrl"));
+    steering->enterEventLoopAsync();
+
+    std::atomic<bool> answered{false};
+    sendSite(*comms, answered);
+    ASSERT_TRUE(waitUntil([&] { return unit.hasReceived('x'); }));
+    // Pipelined, within the bus's limit of replies a connection may await.
+    constexpr int kInFlight = 64;
+    std::atomic<int> replies{0}, taken{0}, refused{0};
+    for (int i = 0; i < kMoves; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return i - replies < kInFlight; }, scaled(30s)));
+        camera->callMethodAsync("GoToPTZCoords").onInterface("org.orvex.ICameraCtrl").withArguments(10.0, 20.0, 1.0)
+            .uponReplyInvoke([&](const sdbus::Error *error, std::int32_t hr) {
+                taken += error == nullptr && hr == S_OK;
+                refused += error == nullptr && hr == transport::kCameraCommandsFull;
+                ++replies;
+            });
+    }
+    ASSERT_TRUE(waitUntil([&] { return replies == kMoves; }, scaled(60s)));
+    ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
+    ASSERT_TRUE(waitUntil([&] { return unit.clearToLastTable().has_value() && unit.tablesSinceTheClear().find(tables) != std::string::npos; },
+                          scaled(60s)))
+        << unit.sinceTheClear();
+    steering->leaveEventLoop();
+    caller->leaveEventLoop();
+
+    EXPECT_EQ(taken + refused, kMoves);
+    EXPECT_GT(refused, 0);
+    const auto gap = unit.clearToFirstTable();
+    ASSERT_TRUE(gap);
+    EXPECT_LT(*gap, UnitSiteExchange::kClearMemoryWait + 1s);
+    EXPECT_NE(unit.tablesSinceTheClear().find(tables), std::string::npos)
+        << "no move among the tables: " << unit.tablesSinceTheClear();
+    const auto errors = signals.since(0, "GotMessage:Error: Camera 1, GoToPTZCoords: not sent: ");
+    EXPECT_FALSE(errors.empty());
 }
 
 } // namespace

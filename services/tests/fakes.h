@@ -7,6 +7,7 @@
 #include "interfaces/services/idvr_events.h"
 #include "interfaces/services/iorvex_comms_events.h"
 #include "interfaces/transport/icamera_control.h"
+#include "interfaces/transport/ilink_backlog.h"
 #include "interfaces/transport/iorvex_transport.h"
 #include "platform/connection_point.h"
 #include "services/site_exchange.h"
@@ -145,7 +146,7 @@ private:
 // The transport and its camera control. `log` holds what was sent: the request a default
 // message carried, then "setDefault()", and every camera command. Tests fire the transport's
 // events with fire() from any thread, as the dispatcher would.
-class RecordingTransport final : public transport::IOrvexTransport, public transport::ICameraControl
+class RecordingTransport : public transport::IOrvexTransport, public transport::ICameraControl
 {
 public:
     CallLog log;
@@ -229,6 +230,34 @@ private:
         return cameraResult;
     }
     ConnectionPoint<transport::IOrvexTransportEvents> m_events;
+};
+
+// A recording transport that also tells what its link did: every message acknowledged at once,
+// nothing on its way, and the unit's activity on the line as a test sets it.
+class RecordingLink final : public RecordingTransport, public transport::ILinkBacklog
+{
+public:
+    std::atomic<std::uint64_t> activity{0};
+
+    HRESULT getBacklog(std::int32_t *messages) override { return tell(messages, 0); }
+    HRESULT getLastMessageNumber(std::uint64_t *number) override { return tell(number, 0); }
+    HRESULT getMessageOutcome(std::uint64_t, transport::MessageOutcome *outcome) override
+    {
+        return tell(outcome, transport::MessageOutcome::Acknowledged);
+    }
+    HRESULT getAcknowledgedCount(std::uint64_t *frames) override { return tell(frames, activity.load()); }
+    HRESULT getUnitActivity(std::uint64_t *frames) override { return tell(frames, activity.load()); }
+    HRESULT dropQueuedCameraCommands(std::int32_t *dropped) override { return tell(dropped, 0); }
+
+private:
+    template <typename Value, typename Told>
+    static HRESULT tell(Value *out, Told value)
+    {
+        if (!out)
+            return E_POINTER;
+        *out = static_cast<Value>(value);
+        return S_OK;
+    }
 };
 
 // A sink's log, and a hook that runs inside each call (to unsubscribe from within a firing).
@@ -381,7 +410,15 @@ class RecordingSite final : public services::SiteExchange
 public:
     CallLog log;
 
-    void SendCurrentSite(Completion done) override { done(add(Call("SendCurrentSite"))); }
+    // A send's tables stay on their way until a test calls endTables.
+    std::function<void()> endTables;
+
+    void SendCurrentSite(Completion done, std::function<void()> tablesEnded) override
+    {
+        done(add(Call("SendCurrentSite")));
+        endTables = std::move(tablesEnded);
+    }
+    [[nodiscard]] int UnacknowledgedTables() const override { return 0; }
     void RequestSiteFromUnit(Completion done) override { done(add(Call("RequestSiteFromUnit"))); }
     void OnDispenserMapReply(std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d) override
     {

@@ -2,6 +2,7 @@
 // recording send function and a recording notifier.
 
 #include "camera_test_support.h"
+#include "interfaces/transport/ilink_backlog.h"
 #include "platform/notifier.h"
 #include "transport/camera_command_encoder.h"
 #include "transport/camera_control.h"
@@ -45,7 +46,16 @@ class ACameraControl : public ::testing::Test
 {
 protected:
     ACameraControl()
-        : m_control([this](const ByteArray &bytes) { record("send " + Hex(bytes)); },
+        : m_control(
+              [this](const ByteArray &bytes, bool withinBound) {
+                  m_boundedSends += withinBound ? 1 : 0;
+                  if (withinBound && m_full) {
+                      record("refused " + Hex(bytes));
+                      return kCameraCommandsFull;
+                  }
+                  record("send " + Hex(bytes));
+                  return S_OK;
+              },
                     [this](std::chrono::milliseconds pause) { record("pause " + std::to_string(pause.count())); })
     {
         m_previousNotifier = SetNotifier(m_notifier);
@@ -80,6 +90,9 @@ protected:
     std::shared_ptr<Notifier> m_previousNotifier;
     std::mutex m_mutex;
     std::vector<std::string> m_log;
+    // The line's bound of camera commands is reached: a message sent within it is refused.
+    std::atomic<bool> m_full{false};
+    std::atomic<int> m_boundedSends{0};
     CameraControl m_control;
 };
 
@@ -168,6 +181,29 @@ TEST_F(ACameraControl, SendsEachMemberAsItsOwnPelcoDCommand)
         EXPECT_EQ(takeLog(), expected[i]) << steeringMembers()[i].name;
     }
     EXPECT_TRUE(m_notifier->texts().empty());
+}
+
+// Only a command's first message waits for room among the camera commands queued for the line:
+// refused, the command sends nothing; taken, its later messages follow whatever the bound, so
+// that no command reaches the camera in part.
+TEST_F(ACameraControl, SendsEachCommandWholeOrRefusesItWholeWhenTheLineIsFull)
+{
+    select(1, kPelcoDCameraCode);
+    for (const Call &member : steeringMembers()) {
+        SCOPED_TRACE(member.name);
+        m_full = true;
+        takeLog();
+        EXPECT_EQ(member.call(m_control), kCameraCommandsFull);
+        const auto refused = takeLog();
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused.front().rfind("refused ", 0), 0u);
+
+        m_full = false;
+        m_boundedSends = 0;
+        EXPECT_EQ(member.call(m_control), S_OK);
+        EXPECT_EQ(m_boundedSends, 1);
+        EXPECT_EQ(takeLog().front().rfind("send ", 0), 0u);
+    }
 }
 
 TEST_F(ACameraControl, AddressesTheSelectedCameraNumber)

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using namespace transport;
 using namespace std::chrono_literals;
 using testing::ElementsAre;
@@ -162,10 +164,10 @@ TEST_F(AUnitOnTheLine, WarnsOnceWithoutAPortAndStartsEachNewPortAtSequenceOne)
     EXPECT_THAT(notices.texts(), ElementsAre("No Serial Port Selected"));
 }
 
-// What a stopping service waits for: each message counts until the unit has acknowledged it or
-// the link has given it up after its 4 writes; without a port, or with one the link could not
-// open, nothing will ever go out, and nothing counts.
-TEST_F(AUnitOnTheLine, CountsEachMessageInItsBacklogUntilItIsSettled)
+// What a site send and a stopping service wait for: each message ends once, acknowledged by the
+// unit, given up after its 4 writes, or dropped (no port, a port the link could not open, another
+// port set while it was queued); until then it counts in the backlog.
+TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
 {
     // A link that gives up after its 4 writes within a test's time.
     transport = std::make_unique<OrvexTransport>(linktest::fastLink(), [](std::chrono::milliseconds) {});
@@ -174,86 +176,129 @@ TEST_F(AUnitOnTheLine, CountsEachMessageInItsBacklogUntilItIsSettled)
         EXPECT_EQ(transport->getBacklog(&messages), S_OK);
         return messages;
     };
+    const auto outcome = [&](std::uint64_t number) {
+        MessageOutcome ended = MessageOutcome::Pending;
+        EXPECT_EQ(transport->getMessageOutcome(number, &ended), S_OK) << number;
+        return ended;
+    };
     const auto sendThree = [&] {
         for (int i = 0; i < 3; ++i)
             sendDefault([](IDefault &m) { m.RequestResetCount(); });
     };
     sendThree();
     EXPECT_EQ(backlog(), 0) << "no port";
+    for (std::uint64_t number = 1; number <= 3; ++number)
+        EXPECT_EQ(outcome(number), MessageOutcome::Dropped) << number;
     pointPortAt(2, (m_folder / "no-such-device").string());
     ASSERT_EQ(transport->setSerialPort(2), S_OK);
     sendThree();
-    EXPECT_TRUE(waitUntil([&] { return backlog() == 0; })) << "a port that cannot be opened";
+    EXPECT_TRUE(waitUntil([&] { return outcome(6) == MessageOutcome::Dropped; })) << "a port that cannot be opened";
+    EXPECT_EQ(backlog(), 0);
+    EXPECT_EQ(outcome(4), MessageOutcome::Dropped);
 
     connect();
     unit->InjectFault(unitsim::Fault::Silence, LinkProtocolThread::kMaxWrites);
     sendThree();
     ASSERT_TRUE(waitUntil([&] { return backlog() == 0; }));
+    EXPECT_EQ(outcome(7), MessageOutcome::GivenUp);
+    // The others ended too: acknowledged, unless a stall of the unit's thread outlasted their
+    // four quick writes.
+    EXPECT_NE(outcome(8), MessageOutcome::Pending);
+    EXPECT_NE(outcome(9), MessageOutcome::Pending);
     // A frame given up is still on the line: a stalled unit reads it later.
     EXPECT_TRUE(waitUntil([&] { return unit->stats().framesReceived == 2u; }));
     EXPECT_EQ(unit->stats().faultsInjected, 4u) << "the first message was given up after its 4th write";
+
+    // Held by a frame the unit ignored and the link waits to write again: the messages queued
+    // behind it end with the link.
+    transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s}, [](std::chrono::milliseconds) {});
+    connect();
+    unit->InjectFault(unitsim::Fault::Silence, 1);
+    sendThree();
+    ASSERT_TRUE(waitUntil([&] { return unit->stats().faultsInjected == 5; }));
+    EXPECT_EQ(backlog(), 3);
+    connect();
+    for (std::uint64_t number = 1; number <= 3; ++number)
+        EXPECT_EQ(outcome(number), MessageOutcome::Dropped) << number;
+    EXPECT_EQ(backlog(), 0);
+
+    MessageOutcome ended{};
+    EXPECT_EQ(transport->getMessageOutcome(0, &ended), E_INVALIDARG);
+    EXPECT_EQ(transport->getMessageOutcome(4, &ended), E_INVALIDARG);
+    EXPECT_EQ(transport->getMessageOutcome(3, nullptr), E_POINTER);
     EXPECT_EQ(transport->getBacklog(nullptr), E_POINTER);
 }
 
-// What a site send and a stopping service ask of the link: whether a given message has gone (a
-// clear behind camera commands), and camera commands dropped from the queue while the messages
-// around them keep their order. The first frame waits for a NAK, since the unit ignores it and
-// the link does not write it again on silence.
-TEST_F(AUnitOnTheLine, TellsWhenEachNumberedMessageHasSettledAndDropsQueuedCameraCommands)
+// The order of the queue: every message to the unit goes ahead of the camera commands queued
+// before it, each class in its own order; camera commands past the bound are refused, unnumbered,
+// and a stop's drop ends those still queued. The first frame waits for a NAK, since the unit
+// ignores it and the link does not write it again on silence.
+TEST_F(AUnitOnTheLine, SendsUnitMessagesAheadOfABoundedQueueOfCameraCommands)
 {
     transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s}, [](std::chrono::milliseconds) {});
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(transport->Advise(sink, &cookie), S_OK);
     const auto last = [&] {
         std::uint64_t number = 0;
         EXPECT_EQ(transport->getLastMessageNumber(&number), S_OK);
         return number;
     };
-    const auto settled = [&](std::uint64_t number) {
-        bool done = false;
-        EXPECT_EQ(transport->hasSettled(number, &done), S_OK) << number;
-        return done;
+    const auto outcome = [&](std::uint64_t number) {
+        MessageOutcome ended = MessageOutcome::Pending;
+        EXPECT_EQ(transport->getMessageOutcome(number, &ended), S_OK) << number;
+        return ended;
     };
     std::string selected;
     ASSERT_EQ(transport->SelectCamera(1, 'P', &selected), S_OK);
-    EXPECT_EQ(last(), 0u);
-    sendDefault([](IDefault &m) { m.ClearResetCount(); });
-    EXPECT_TRUE(settled(1)) << "no port: it never goes out";
-
     connect();
     unit->InjectFault(unitsim::Fault::Silence, 1);
     sendDefault([](IDefault &m) { m.RequestResetCount(); });
     ASSERT_TRUE(waitUntil([&] { return unit->stats().faultsInjected == 1; }));
-    transport->MoveUp(1);
-    transport->MoveDown(1);
-    sendDefault([](IDefault &m) { m.ClearResetCount(); });
-    transport->Stop();
-    ASSERT_EQ(last(), 6u);
-    for (std::uint64_t number = 2; number <= 6; ++number)
-        EXPECT_FALSE(settled(number)) << number;
 
-    std::int32_t dropped = -1;
-    EXPECT_EQ(transport->dropQueuedCameraCommands(&dropped), S_OK);
-    EXPECT_EQ(dropped, 3);
-    std::int32_t backlog = -1;
-    EXPECT_EQ(transport->getBacklog(&backlog), S_OK);
-    EXPECT_EQ(backlog, 2);
-    std::uint64_t acknowledged = 1;
-    EXPECT_EQ(transport->getAcknowledgedCount(&acknowledged), S_OK);
-    EXPECT_EQ(acknowledged, 0u);
+    for (std::size_t i = 0; i < LinkProtocolThread::kCameraCommandsQueued; ++i)
+        ASSERT_EQ(transport->MoveUp(1), S_OK) << i;
+    const std::uint64_t lastTaken = last();
+    EXPECT_EQ(transport->MoveDown(1), kCameraCommandsFull);
+    EXPECT_EQ(transport->GoToPTZCoords(1.0f, 2.0f, 3.0f), kCameraCommandsFull);
+    EXPECT_EQ(last(), lastTaken) << "a refused command has no number";
+    sendDefault([](IDefault &m) { m.ClearResetCount(); });
+    sendDefault([](IDefault &m) { m.RequestResetCount(); });
+    ASSERT_EQ(last(), lastTaken + 2);
+    for (std::uint64_t number = 1; number <= last(); ++number)
+        EXPECT_EQ(outcome(number), MessageOutcome::Pending) << number;
 
     unit->SendRaw({control::NAK});
-    ASSERT_TRUE(waitUntil([&] { return settled(6); }));
-    for (std::uint64_t number = 2; number <= 6; ++number)
-        EXPECT_TRUE(settled(number)) << number;
-    EXPECT_EQ(unit->receivedTypes(), "rz");
-    EXPECT_EQ(transport->getAcknowledgedCount(&acknowledged), S_OK);
-    EXPECT_EQ(acknowledged, 2u);
+    ASSERT_TRUE(waitUntil([&] { return outcome(last()) == MessageOutcome::Acknowledged; }));
+    std::int32_t dropped = -1;
+    EXPECT_EQ(transport->dropQueuedCameraCommands(&dropped), S_OK);
+    EXPECT_TRUE(waitUntil([&] {
+        std::int32_t backlog = -1;
+        return transport->getBacklog(&backlog) == S_OK && backlog == 0;
+    }));
 
-    bool done = false;
-    EXPECT_EQ(transport->hasSettled(0, &done), E_INVALIDARG);
-    EXPECT_EQ(transport->hasSettled(7, &done), E_INVALIDARG);
-    EXPECT_EQ(transport->hasSettled(6, nullptr), E_POINTER);
+    const std::string types = unit->receivedTypes();
+    EXPECT_EQ(types.substr(0, 3), "rzr") << "the unit's messages went ahead of the camera commands";
+    const auto moved = static_cast<std::size_t>(std::count(types.begin(), types.end(), 'p'));
+    EXPECT_EQ(moved + static_cast<std::size_t>(dropped), LinkProtocolThread::kCameraCommandsQueued);
+    std::size_t acknowledged = 0, droppedSeen = 0;
+    for (std::uint64_t number = 2; number <= lastTaken; ++number) {
+        acknowledged += outcome(number) == MessageOutcome::Acknowledged;
+        droppedSeen += outcome(number) == MessageOutcome::Dropped;
+    }
+    EXPECT_EQ(acknowledged, moved);
+    EXPECT_EQ(droppedSeen, static_cast<std::size_t>(dropped));
+
+    // Every frame acknowledged, and every frame the unit sent (its two reset counts, and any
+    // copy of them it wrote again while the link's thread was stalled), is the unit's doing.
+    std::uint64_t frames = 0, activity = 0;
+    ASSERT_TRUE(sink->waitForCount(2));
+    EXPECT_EQ(transport->getAcknowledgedCount(&frames), S_OK);
+    EXPECT_EQ(frames, 3u + moved);
+    EXPECT_EQ(transport->getUnitActivity(&activity), S_OK);
+    EXPECT_GE(activity, frames + 2u);
     EXPECT_EQ(transport->getLastMessageNumber(nullptr), E_POINTER);
     EXPECT_EQ(transport->getAcknowledgedCount(nullptr), E_POINTER);
+    EXPECT_EQ(transport->getUnitActivity(nullptr), E_POINTER);
 }
 
 TEST_F(AUnitOnTheLine, SteersACameraAndReportsItsPositionInEachCommandSet)
