@@ -115,6 +115,7 @@ HRESULT OrvexComms::ClearResetCount()
 HRESULT OrvexComms::SendCurrentSiteToOrvex()
 {
     SetBusyDelay(kDownloadBusyMs);
+    ++m_sendBusyDelays;
     if (!m_transport)
         return E_POINTER;
     // The command answers S_OK whatever the download gives, but a unit that never took the
@@ -179,6 +180,13 @@ void OrvexComms::sendEnded(std::uint64_t generation)
     if (generation != m_sendGeneration || !m_sendTablesOnTheirWay)
         return;
     m_sendTablesOnTheirWay = false;
+    // The unit is no longer busy with the site: the heartbeat goes back to its own times.
+    if (m_sendBusyDelays != 0) {
+        const std::uint32_t delays = kDownloadBusyMs * static_cast<std::uint32_t>(m_sendBusyDelays);
+        m_interval = m_interval > delays ? m_interval - delays : 0;
+        m_sendBusyDelays = 0;
+        support::TraceInfo("Site download ended: delay time back to %d", static_cast<int>(m_interval));
+    }
     if (m_stop) {
         support::TraceInfo("Stopping: the site download has ended");
         stopNow();
@@ -201,6 +209,13 @@ std::uint64_t OrvexComms::acknowledgedFrames() const
     return frames;
 }
 
+std::uint64_t OrvexComms::unitActivity() const
+{
+    std::uint64_t frames = 0;
+    if (!m_backlog || FAILED(m_backlog->getUnitActivity(&frames)))
+        return 0;
+    return frames;
+}
 
 void OrvexComms::RunInTurn(Command command, Reply reply)
 {
@@ -447,6 +462,7 @@ void OrvexComms::AttachConfigData(SiteExchange *siteData)
     m_lastCheck = 0;
     m_lastCheckSet = false;
     m_waiting = false;
+    m_sendBusyDelays = 0;
 }
 
 void OrvexComms::SetBusyDelay(std::uint32_t ms)
@@ -505,8 +521,12 @@ void OrvexComms::HeartbeatTimerProc(std::uint32_t now)
     if (static_cast<std::uint32_t>(now - m_lastCheck) <= m_interval)
         return;
 
+    // Every step overwrites the interval: the busy delays in it are used up.
+    m_sendBusyDelays = 0;
     if (m_waiting) {
-        if (m_seen) {
+        // Alive: it answered the probe, or it has acknowledged or sent a frame since, which a
+        // unit busy with camera commands or its own reports does before its answer comes.
+        if (m_seen || unitActivity() != m_activityAtProbe) {
             const std::string versions = m_versions;
             fireComms([&](IOrvexCommsEvents &s) { s.OrvexOnline(versions); });
             support::TraceInfo("Fired OrvexOnline");
@@ -522,6 +542,7 @@ void OrvexComms::HeartbeatTimerProc(std::uint32_t now)
     }
 
     m_seen = false;
+    m_activityAtProbe = unitActivity();
     // Set before sending: a request that cannot be sent counts as unanswered.
     m_waiting = true;
     m_interval = kProbeInterval;

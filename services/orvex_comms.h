@@ -13,7 +13,14 @@
 // bus reach the commands through RunInTurn, which keeps them in order behind it. A send's
 // caller is answered once its tables are queued (with kUnitNotCleared when the unit never took
 // the clear); the send counts as under way until the unit has acknowledged or lost each of its
-// tables. A stop waits for it (EndTurns), and camera control asks AdmitCameraCommand meanwhile. The members
+// tables. A stop waits for it (EndTurns), and camera control asks AdmitCameraCommand meanwhile;
+// the send's busy delay ends then too, so that a unit gone silent is reported on the
+// heartbeat's own times.
+//
+// The heartbeat counts the unit alive at a decision when it answered the probe, or when the
+// link tells that it has acknowledged or sent any frame since the probe was handed to the
+// transport (ILinkBacklog::getUnitActivity): a unit busy with a flood of camera commands or of
+// its own reports is alive although its answer waits behind them. The members
 // of IOrvexComms called directly run at once: they are for the service's own start and tests.
 // Both event sources fire synchronously on the calling thread, slot by slot. The hub must be
 // destroyed on the service thread or after the loop has ended; its destructor unsubscribes from
@@ -202,6 +209,7 @@ private:
     // and no activity of the unit to show.
     [[nodiscard]] std::int32_t linkBacklog() const;
     [[nodiscard]] std::uint64_t acknowledgedFrames() const;
+    [[nodiscard]] std::uint64_t unitActivity() const;
     // One look of a stop that waits for a send: ends it when the unit has been silent too long,
     // or the stop has waited its longest.
     void checkStop(std::uint32_t now);
@@ -228,6 +236,9 @@ private:
     // The latest send, counted; its tables are queued and not all acknowledged or lost yet.
     std::uint64_t m_sendGeneration = 0;
     bool m_sendTablesOnTheirWay = false;
+    // Sends' busy delays still in the heartbeat's interval (no heartbeat step since they were
+    // added), taken back when the latest send's tables have ended.
+    int m_sendBusyDelays = 0;
     // Once EndTurns was called: every command is refused.
     bool m_turnsEnded = false;
     int m_cameraCommandsRefused = 0;
@@ -264,6 +275,8 @@ private:
     bool m_lastCheckSet = false;
     bool m_waiting = false;
     bool m_seen = false;
+    // The unit's activity on the line when the probe was handed to the transport.
+    std::uint64_t m_activityAtProbe = 0;
     std::string m_versions;
 };
 

@@ -4,10 +4,11 @@
 // Each command becomes one message to the unit (or the site download or upload); the unit's
 // replies come back later as the hub's status events. SetSerialPort restarts the link on that
 // port and the one-second heartbeat. Commands that keep the unit busy (ReadDataFromOrvex,
-// ClearOrvexMemory and RequestTaskDiagnostics 30 s, SendCurrentSiteToOrvex 60 s) postpone the
-// next heartbeat step by that much. Every member returns S_OK, or E_POINTER when the hub has no
-// transport (nothing is sent). Called on the service thread. The site send and read return once
-// they have begun; clients on the bus are answered when they have ended.
+// ClearOrvexMemory and RequestTaskDiagnostics 30 s, SendCurrentSiteToOrvex 60 s, or until its
+// tables have been acknowledged or lost) postpone the next heartbeat step by that much. Every
+// member returns S_OK, or E_POINTER when the hub has no transport (nothing is sent). Called on the
+// service thread. The site send and read return once they have begun; clients on the bus are
+// answered when they have ended (a send whose clear the unit never took with a failure).
 
 #include "platform/export.h"
 #include "platform/hresult.h"

@@ -650,4 +650,42 @@ TEST(ABusyLineToTheUnit, SendsTheTablesAheadOfAThousandMovesThatCameDuringTheWai
     EXPECT_FALSE(errors.empty());
 }
 
+// A client keeps the line busy with 400 camera moves (as fast as the service takes them), which
+// the unit acknowledges one by one: its answer to the heartbeat may wait, but it is alive, and
+// the heartbeat says so at each decision meanwhile.
+TEST(ABusyLineToTheUnit, ReportsAUnitThatAcknowledgesEveryMoveOnline)
+{
+    constexpr std::uint64_t kMoves = 400;
+    Unit unit;
+    PrivateBus bus(true, unit.port());
+    auto steering = bus.connect();
+    const sdbus::ObjectPath commsPath = rootGetter(*steering, "getOrvexComms");
+    CommsSignals signals(bus, commsPath);
+    ASSERT_TRUE(waitUntil([&] { return !signals.since(0, "OrvexOnline").empty(); }, scaled(30s)));
+
+    const std::size_t from = signals.size();
+    auto camera = sdbus::createProxy(*steering, kService, rootGetter(*steering, "getCameraCtrl"));
+    const auto move = [&] {
+        std::int32_t hr = E_FAIL;
+        camera->callMethod("GoToPTZCoords").onInterface("org.orvex.ICameraCtrl").withArguments(10.0, 20.0, 1.0)
+            .storeResultsTo(hr);
+        return hr;
+    };
+    // A move refused on a full line is called again once the unit has taken one.
+    for (std::uint64_t queued = 0; queued < kMoves;) {
+        const std::uint64_t takenBefore = unit.cameraCommands();
+        if (move() == S_OK) {
+            ++queued;
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return unit.cameraCommands() > takenBefore; }, scaled(30s))) << queued;
+    }
+    // Two decisions at least, while the line was busy, and until the unit has taken every move.
+    const auto decisions = [&] {
+        return signals.since(from, "OrvexOnline").size() + signals.since(from, "OrvexOffline").size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return unit.cameraCommands() == kMoves && decisions() >= 2; }, scaled(120s)));
+    EXPECT_EQ(signals.since(from, "OrvexOffline").size(), 0u);
+}
+
 } // namespace

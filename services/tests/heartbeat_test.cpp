@@ -72,7 +72,7 @@ protected:
     const std::vector<std::string> kNothing{};
 
     ServiceLoop loop;
-    std::shared_ptr<fakes::RecordingTransport> transport = std::make_shared<fakes::RecordingTransport>();
+    std::shared_ptr<fakes::RecordingLink> transport = std::make_shared<fakes::RecordingLink>();
     std::shared_ptr<services::OrvexComms> hub = std::make_shared<services::OrvexComms>(loop, transport);
     std::shared_ptr<fakes::RecordingCommsSink> status = std::make_shared<fakes::RecordingCommsSink>();
     fakes::RecordingSite site;
@@ -141,6 +141,63 @@ TEST_F(AHubHeartbeat, AddsUpBusyDelaysAndLetsAReplyInThatTimeCount)
     EXPECT_EQ(tickAt(2000 + 62001), std::vector<std::string>{Call("OrvexOnline", "late but in time")});
     // The delay is gone after the decision.
     EXPECT_EQ(tickAt(64001 + 15001), kProbe);
+}
+
+// A unit whose answer waits behind camera commands or its own reports is alive all the same:
+// what it did on the line after the probe counts, what it did before does not; the versions are
+// the last it gave.
+TEST_F(AHubHeartbeat, CountsTheUnitAliveWhenItActedOnTheLineSinceTheProbe)
+{
+    struct Row
+    {
+        const char *legend;
+        std::uint64_t beforeProbe, afterProbe;
+        bool answers;
+        std::string decision;
+    };
+    const Row rows[] = {
+        {"silent", 0, 0, false, Call("OrvexOffline")},
+        {"busy before the probe only", 5, 0, false, Call("OrvexOffline")},
+        {"acknowledged or sent a frame since", 0, 1, false, Call("OrvexOnline", "V2.1")},
+        {"answered", 0, 0, true, Call("OrvexOnline", "V2.1")},
+    };
+    hub->OnTransportHeartBeat("V2.1");
+    std::uint32_t now = 1000;
+    tickAt(now);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.legend);
+        transport->activity += row.beforeProbe;
+        // The next probe: after at most the online interval.
+        std::vector<std::string> seen;
+        for (now += 1000; seen != kProbe; now += 1000)
+            seen = tickAt(now);
+        transport->activity += row.afterProbe;
+        if (row.answers)
+            hub->OnTransportHeartBeat("V2.1");
+        EXPECT_EQ(tickAt(now + 2000), std::vector<std::string>{row.decision});
+        now += 2000;
+    }
+}
+
+// A send keeps the unit busy until its tables have ended, and no longer: then the heartbeat goes
+// on from where it stood, so that a unit that fell silent is reported on the heartbeat's own
+// times. Tables that end after the 60 s have passed change nothing.
+TEST_F(AHubHeartbeat, EndsASendsBusyDelayWhenItsTablesHaveEnded)
+{
+    tickAt(1000);
+    ASSERT_EQ(tickAt(2000), kProbe);
+    ASSERT_EQ(hub->SendCurrentSiteToOrvex(), S_OK);
+    EXPECT_EQ(tickAt(30000), kNothing);
+    site.endTables();
+    EXPECT_EQ(tickAt(31000), std::vector<std::string>{Call("OrvexOffline")});
+    ASSERT_EQ(tickAt(32001), kProbe);
+
+    ASSERT_EQ(hub->SendCurrentSiteToOrvex(), S_OK);
+    EXPECT_EQ(tickAt(32001 + 62000), kNothing);
+    EXPECT_EQ(tickAt(32001 + 62001), std::vector<std::string>{Call("OrvexOffline")});
+    site.endTables();
+    EXPECT_EQ(tickAt(32001 + 63001), kNothing);
+    EXPECT_EQ(tickAt(32001 + 63002), kProbe);
 }
 
 TEST_F(AHubHeartbeat, IgnoresAHeartbeatThatArrivesAfterTheDecision)
