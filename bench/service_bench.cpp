@@ -7,6 +7,10 @@
 // subscriber of the bridge (input, parser and output stages included). Counters p50_ms,
 // p99_ms, max_ms.
 //
+// HeartbeatUnderQueuedMoves: a client queues N camera moves (as fast as the transport takes
+// them), which the unit acknowledges one by one; counters offline and online are the heartbeat's
+// decisions over 45 s from the first move, unit_took_all_s when the unit had taken the last.
+//
 // IdleCpuWithUnitOnline: the CPU time the service side uses while idle with the unit online
 // (heartbeat running, the transport's and the bridge's workers included), as a share of one
 // core. The simulated unit runs in the same process, so its threads are told apart by when they
@@ -164,10 +168,13 @@ public:
     HRESULT OnFuellingEvent(const std::string &, i16, i16, i16, const std::string &, i16) override { return S_OK; }
 };
 
-// Waits for the first OrvexOnline.
+// Waits for the first OrvexOnline; counts the heartbeat's decisions.
 class OnlineWatcher final : public services::IOrvexCommsEvents
 {
 public:
+    std::atomic<int> onlines{0};
+    std::atomic<int> offlines{0};
+
     bool waitOnline(std::chrono::seconds timeout)
     {
         std::unique_lock lock(m_mutex);
@@ -176,6 +183,7 @@ public:
 
     HRESULT OrvexOnline(const std::string &) override
     {
+        ++onlines;
         {
             std::lock_guard lock(m_mutex);
             m_online = true;
@@ -184,7 +192,11 @@ public:
         return S_OK;
     }
     HRESULT Debug(const std::string &) override { return S_OK; }
-    HRESULT OrvexOffline() override { return S_OK; }
+    HRESULT OrvexOffline() override
+    {
+        ++offlines;
+        return S_OK;
+    }
     HRESULT CommsError(const std::string &) override { return S_OK; }
     HRESULT SystemDiagnostics(i16, i16, i16, i16) override { return S_OK; }
     HRESULT TaskDiagnostics(i16, i16, i16) override { return S_OK; }
@@ -352,6 +364,44 @@ void IdleCpuWithUnitOnline(benchmark::State &state)
     state.counters["cpu_percent_of_core"] = share * 100.0;
 }
 BENCHMARK(IdleCpuWithUnitOnline)->Iterations(1)->Unit(benchmark::kSecond);
+
+void HeartbeatUnderQueuedMoves(benchmark::State &state)
+{
+    ServiceRig rig;
+    if (!rig.watcher->waitOnline(std::chrono::seconds(10))) {
+        state.SkipWithError("the unit did not come online");
+        return;
+    }
+    std::string selected;
+    rig.transport->SelectCamera(1, 'P', &selected);
+    const std::int64_t moves = state.range(0);
+    constexpr auto kWindow = std::chrono::seconds(45);
+    for (auto _ : state) {
+        const int onlineBefore = rig.watcher->onlines;
+        const int offlineBefore = rig.watcher->offlines;
+        const std::uint64_t takenBefore = rig.tables.passThroughCount();
+        const auto started = Clock::now();
+        // As a client steering as fast as the service takes its moves: one refused past the
+        // transport's bound is called again a little later.
+        for (std::int64_t queued = 0; queued < moves;) {
+            if (SUCCEEDED(rig.transport->GoToPTZCoords(10.0f, 20.0f, 1.0f)))
+                ++queued;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        while (rig.tables.passThroughCount() < takenBefore + static_cast<std::uint64_t>(moves))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto unitTookAll = Clock::now();
+        std::this_thread::sleep_until(std::max(unitTookAll, started + kWindow));
+        state.counters["moves"] = static_cast<double>(moves);
+        state.counters["unit_took_all_s"] = std::chrono::duration<double>(unitTookAll - started).count();
+        state.counters["window_s"] = std::chrono::duration<double>(Clock::now() - started).count();
+        state.counters["offline"] = rig.watcher->offlines - offlineBefore;
+        state.counters["online"] = rig.watcher->onlines - onlineBefore;
+    }
+}
+// The unit acknowledges every move; the heartbeat's decisions over 45 s from the first move.
+BENCHMARK(HeartbeatUnderQueuedMoves)->Arg(400)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -2,11 +2,13 @@
 // with the real waits of both directions: 48 dispensers with presets for 13 events, 10 cameras
 // of 64 presets, 3 points of sale, 7 devices.
 //
-// SendBehindCameraCommands: the same site sent right after a client has queued N camera position
-// commands (each a frame the unit acknowledges, about 100 ms apart on the line). Counters: when
-// the unit took the clear (clear_after_s, from the first camera command), how long after it the
-// unit took the first table (clear_to_first_table_s, the wait the unit gets to clear its memory)
-// and when the send's last step ran (send_s).
+// SendBehindCameraCommands: the same site sent with a client's camera position commands (each a
+// frame the unit acknowledges, about 100 ms apart on the line): N called right before the send,
+// or N called from another thread a while after the send has begun. Counters: how many the
+// transport took (moves_taken), when the unit took the clear (clear_after_s, from the start), how
+// long after it the unit took the first table (clear_to_first_table_s, the wait the unit gets to
+// clear its memory) and the last (clear_to_last_table_s, the unit holds the whole site), and when
+// the send's last step ran (send_s).
 //
 // Counters per direction: bytes on the line (frames of both sides with their escapes and the
 // one-byte acknowledgements), the time those bytes need at the line's own limit (4800 baud,
@@ -274,6 +276,8 @@ void SendBehindCameraCommands(benchmark::State &state)
     link->SelectCamera(1, 'P', &selected);
     const auto emptyStore = [] { return std::make_shared<services::testing::EmptyStore>(); };
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const std::int64_t moves = state.range(0);
+    const auto movesAfter = std::chrono::milliseconds(state.range(1));
 
     for (auto _ : state) {
         OrvexConfigData sent{link, {}, emptyStore};
@@ -282,27 +286,53 @@ void SendBehindCameraCommands(benchmark::State &state)
         buildLargeSite(sent);
         const std::size_t presetTables = unitTables.tables('C').size() + 48;
 
+        // As fast as a client calls; the transport takes what its bound admits.
+        std::atomic<std::int64_t> taken{0};
+        const auto steer = [&] {
+            for (std::int64_t i = 0; i < moves; ++i)
+                taken += SUCCEEDED(link->GoToPTZCoords(10.0f, 20.0f, 1.0f)) ? 1 : 0;
+        };
         const auto started = Clock::now();
-        for (std::int64_t i = 0; i < state.range(0); ++i)
-            link->GoToPTZCoords(10.0f, 20.0f, 1.0f);
+        std::thread steering;
+        if (movesAfter.count() == 0) {
+            steer();
+        } else {
+            steering = std::thread([&] {
+                std::this_thread::sleep_for(movesAfter);
+                steer();
+            });
+        }
         sent.SendCurrentSite();
         const auto sendEnded = Clock::now();
+        if (steering.joinable())
+            steering.join();
         if (!waitUntil([&] { return unitTables.tables('C').size() == presetTables && unit.idle(); }, 600s)) {
             state.SkipWithError("the unit did not receive the whole site");
             return;
         }
         const auto receipts = unitsim::lastReceiptThenNext(unit.log(), 'x', "TGEPMC");
-        if (!receipts || !receipts->next) {
+        if (!receipts || !receipts->next || !receipts->last) {
             state.SkipWithError("the unit's log holds no clear followed by a table");
             return;
         }
-        state.counters["cameras_before"] = static_cast<double>(state.range(0));
+        state.counters["moves"] = static_cast<double>(moves);
+        state.counters["moves_after_s"] = seconds(movesAfter);
+        state.counters["moves_taken"] = static_cast<double>(taken.load());
         state.counters["clear_after_s"] = seconds(receipts->first - started);
         state.counters["clear_to_first_table_s"] = seconds(*receipts->next - receipts->first);
+        state.counters["clear_to_last_table_s"] = seconds(*receipts->last - receipts->first);
         state.counters["send_s"] = seconds(sendEnded - started);
     }
 }
-BENCHMARK(SendBehindCameraCommands)->Arg(300)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// Moves queued before the send, and the sequence measured on a forecourt: a send, then 2 s
+// later another client's 1,000 moves.
+BENCHMARK(SendBehindCameraCommands)
+    ->Args({300, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 2000})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
