@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -246,6 +247,26 @@ std::int32_t steerCamera(sdbus::IConnection &client, int count)
         camera->callMethod("GoToPTZCoords").onInterface("org.orvex.ICameraCtrl").withArguments(10.0, 20.0, 1.0)
             .storeResultsTo(hr);
     return hr;
+}
+
+// Keeps the unit's line full of camera moves through `camera` until `done(moves taken)`: a move
+// refused on a full line is called again once the unit has taken one. False when the unit took
+// none for 30 s.
+bool keepTheLineBusy(sdbus::IProxy &camera, const std::function<std::uint64_t()> &unitTook,
+                     const std::function<bool(std::uint64_t taken)> &done)
+{
+    std::uint64_t taken = 0;
+    while (!done(taken)) {
+        const std::uint64_t tookBefore = unitTook();
+        std::int32_t hr = E_FAIL;
+        camera.callMethod("GoToPTZCoords").onInterface("org.orvex.ICameraCtrl").withArguments(10.0, 20.0, 1.0)
+            .storeResultsTo(hr);
+        if (hr == S_OK)
+            ++taken;
+        else if (!waitUntil([&] { return unitTook() > tookBefore; }, scaled(30s)))
+            return false;
+    }
+    return true;
 }
 
 // Calls SendCurrentSiteToOrvex on a connection whose event loop runs; `answered` is set with the
@@ -598,9 +619,9 @@ TEST(AUnitThatMissesMessages, TakesATableItMissedOnceAndIsToldOfOneItNeverTakes)
 }
 
 // As measured on a forecourt: a send, and while the unit clears its memory another client sends
-// 1,000 camera moves, as fast as the bus carries them. The moves past what the line carries in
-// about 2 s are refused, and the site's tables go ahead of those queued: the first table within
-// 11 s of the clear, and no move among the tables.
+// 1,000 camera moves, as fast as the bus carries them, then keeps the line full of moves. The
+// moves past what the line carries in about 2 s are refused, and the site's tables go ahead of
+// those queued: the first table within 11 s of the clear, and no move among the tables.
 TEST(ABusyLineToTheUnit, SendsTheTablesAheadOfAThousandMovesThatCameDuringTheWait)
 {
     constexpr int kMoves = 1000;
@@ -632,10 +653,12 @@ TEST(ABusyLineToTheUnit, SendsTheTablesAheadOfAThousandMovesThatCameDuringTheWai
             });
     }
     ASSERT_TRUE(waitUntil([&] { return replies == kMoves; }, scaled(60s)));
-    ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
-    ASSERT_TRUE(waitUntil([&] { return unit.clearToLastTable().has_value() && unit.tablesSinceTheClear().find(tables) != std::string::npos; },
-                          scaled(60s)))
+    auto refilling = bus.connect();
+    auto refill = sdbus::createProxy(*refilling, kService, rootGetter(*refilling, "getCameraCtrl"));
+    ASSERT_TRUE(keepTheLineBusy(*refill, [&] { return unit.cameraCommands(); },
+                                [&](std::uint64_t) { return unit.siteSinceTheClear() == tables; }))
         << unit.sinceTheClear();
+    ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
     steering->leaveEventLoop();
     caller->leaveEventLoop();
 
@@ -665,21 +688,8 @@ TEST(ABusyLineToTheUnit, ReportsAUnitThatAcknowledgesEveryMoveOnline)
 
     const std::size_t from = signals.size();
     auto camera = sdbus::createProxy(*steering, kService, rootGetter(*steering, "getCameraCtrl"));
-    const auto move = [&] {
-        std::int32_t hr = E_FAIL;
-        camera->callMethod("GoToPTZCoords").onInterface("org.orvex.ICameraCtrl").withArguments(10.0, 20.0, 1.0)
-            .storeResultsTo(hr);
-        return hr;
-    };
-    // A move refused on a full line is called again once the unit has taken one.
-    for (std::uint64_t queued = 0; queued < kMoves;) {
-        const std::uint64_t takenBefore = unit.cameraCommands();
-        if (move() == S_OK) {
-            ++queued;
-            continue;
-        }
-        ASSERT_TRUE(waitUntil([&] { return unit.cameraCommands() > takenBefore; }, scaled(30s))) << queued;
-    }
+    ASSERT_TRUE(keepTheLineBusy(*camera, [&] { return unit.cameraCommands(); },
+                                [&](std::uint64_t taken) { return taken == kMoves; }));
     // Two decisions at least, while the line was busy, and until the unit has taken every move.
     const auto decisions = [&] {
         return signals.since(from, "OrvexOnline").size() + signals.since(from, "OrvexOffline").size();
