@@ -81,9 +81,15 @@ bool SiteFileAdmission::admitsMore()
 bool SiteFileAdmission::weighElement(const xmlChar *localname, const xmlChar *prefix, int namespaceCount,
                                      const xmlChar **namespaces, int attributeCount, const xmlChar **attributes)
 {
-    // The SAX2 builder pushes each element it builds: the parent's depth, and one.
+    // The SAX2 builder pushes each element it builds: the parent's depth, and one. libxml2 hands
+    // the tag over standing at its end, the whole tag still in its input: no '<' stands within a
+    // tag but the one it starts with.
+    const xmlParserInputPtr input = m_context->input;
+    const xmlChar *start = input->cur;
+    while (start > input->base && *start != '<')
+        --start;
     if (!m_weight.element(m_context->nodeNr + 1, m_context->nsNr / 2, namespaceCount + attributeCount,
-                          textOf(localname), textOf(prefix)))
+                          static_cast<std::uint64_t>(input->cur - start), textOf(localname), textOf(prefix)))
         return false;
     for (int i = 0; i < namespaceCount; ++i) {
         if (!m_weight.declaration(textOf(namespaces[2 * i]), textOf(namespaces[2 * i + 1])))

@@ -47,15 +47,15 @@ std::uint64_t importedName(std::string_view name)
     return IsSiteName(name) ? 0 : copyOf(name);
 }
 
+// The refusals, in the words of the README's list of what a site file may hold.
 constexpr std::string_view kTooManyAttributes = "an element has more than 16 attributes and namespace declarations";
 constexpr std::string_view kTooManyNamespaces = "more than 64 namespaces are in scope at an element";
-constexpr std::string_view kTooManyNames = "it uses more than 8192 distinct names";
-constexpr std::string_view kNameTooLong = "it holds a name longer than 50,000 characters";
-constexpr std::string_view kTextTooLong = "it holds a text longer than 10,000,000 bytes";
+constexpr std::string_view kTooManyNames = "it uses more than 8,192 distinct names";
 
 static_assert(SiteFileWeight::kMaxAttributesPerElement == 16 && SiteFileWeight::kMaxNamespacesInScope == 64
                   && SiteFileWeight::kMaxDistinctNames == 8192 && SiteFileWeight::kMaxNameBytes == 50000
-                  && SiteFileWeight::kMaxTextBytes == 10000000,
+                  && SiteFileWeight::kMaxTextBytes == 10000000 && SiteFileWeight::kCostInAnyFile == 16U << 20U
+                  && SiteFileWeight::kCostPerFileByte == 24 && SiteFileWeight::kMaxTagBytes == 9900000,
               "the reasons name the bounds");
 
 } // namespace
@@ -93,8 +93,8 @@ bool SiteFileWeight::charge(std::uint64_t bytes)
     if (cost() <= m_budget)
         return true;
     try {
-        refuse("libxml2 would take more than " + std::to_string(m_budget >> 20U)
-               + " MB for it, more than its size allows");
+        refuse("it would take the parser more than " + std::to_string(m_budget / 1000000)
+               + " MB, more than its size allows (16 MiB and 24 bytes for each of its bytes)");
     } catch (const std::bad_alloc &) {
         refuse({});
     }
@@ -113,7 +113,7 @@ bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported
     }
     const std::string_view view(text);
     if (isName && view.size() > kMaxNameBytes) {
-        refuse(kNameTooLong);
+        refuse(kNameTooLongReason);
         return false;
     }
     noteToken(view.size());
@@ -142,7 +142,7 @@ bool SiteFileWeight::textWithin(std::uint64_t bytes)
 {
     if (bytes <= kMaxTextBytes)
         return !m_refused;
-    refuse(kTextTooLong);
+    refuse(kTextTooLongReason);
     return false;
 }
 
@@ -161,13 +161,18 @@ bool SiteFileWeight::tagBeingRead(int declarationsAndAttributes, int namespacesI
     return true;
 }
 
-bool SiteFileWeight::element(int depth, int namespacesInScope, int declarationsAndAttributes,
+bool SiteFileWeight::element(int depth, int namespacesInScope, int declarationsAndAttributes, std::uint64_t tagBytes,
                              const char *localname, const char *prefix)
 {
     (void)depth;
+    if (!tagBeingRead(declarationsAndAttributes, namespacesInScope))
+        return false;
+    if (tagBytes > kMaxTagBytes) {
+        refuse(kTagTooLongReason);
+        return false;
+    }
     std::uint64_t imported = 0;
-    if (!tagBeingRead(declarationsAndAttributes, namespacesInScope) || !name(localname, true, &imported)
-        || (prefix != nullptr && !name(prefix)))
+    if (!name(localname, true, &imported) || (prefix != nullptr && !name(prefix)))
         return false;
     // The node, and a copy of its name in the store's document.
     return charge(kNode + imported);

@@ -24,13 +24,14 @@
 //   instructions and xml:id values) are held to kMaxDistinctNames: libxml2 2.9's dictionary stops
 //   growing its table at 4,608 slots, after which every lookup walks longer chains (1.68 million
 //   names took 107 s). The count includes every name libxml2 may put there beside them, so that
-//   its dictionary never holds more;
+//   its dictionary never holds more; libxml2's own limit on its dictionary is lifted for the parse
+//   (xml_file.cpp), so that this bound and the budget are what refuse a file of long names;
 // - an element has at most kMaxAttributesPerElement attributes and namespace declarations, and at
 //   most kMaxNamespacesInScope namespaces are in scope: libxml2 compares each with every earlier
 //   one;
-// - a name is at most kMaxNameBytes long and a text (a text node, an attribute value, a comment, a
-//   processing instruction) at most kMaxTextBytes: libxml2's own limits, which the written tree is
-//   held to as the parse is.
+// - a name is at most kMaxNameBytes long, a text (a text node, an attribute value, a comment, a
+//   processing instruction) at most kMaxTextBytes and a start tag at most kMaxTagBytes, as written:
+//   libxml2's own limits, which the written tree is held to as the parse is.
 //
 // Not thread-safe: one object per parse or walk. The strings it is given must outlive it.
 
@@ -60,6 +61,15 @@ public:
     static constexpr std::uint64_t kCostInAnyFile = 16U << 20U;
     static constexpr std::uint64_t kCostPerFileByte = 24;
 
+    // libxml2 reads a start tag whole before it hands it over, and no more than 10,000,000 bytes
+    // past where it last let its input go, which it does shortly before a tag: a few kB.
+    static constexpr std::uint64_t kMaxTagBytes = 9900000;
+
+    // Why a file with a name, a text or a start tag longer than libxml2 takes is refused.
+    static constexpr std::string_view kNameTooLongReason = "it holds a name longer than 50,000 characters";
+    static constexpr std::string_view kTextTooLongReason = "it holds a text longer than 10,000,000 bytes";
+    static constexpr std::string_view kTagTooLongReason = "it holds a start tag longer than 9,900,000 bytes";
+
     [[nodiscard]] static constexpr std::uint64_t budget(std::uint64_t fileBytes)
     {
         return kCostInAnyFile + kCostPerFileByte * fileBytes;
@@ -86,10 +96,11 @@ public:
     // false as well.
     //
     // A start tag at `depth` (the root is 1) with `namespacesInScope` declarations in scope (its own
-    // included) and `declarationsAndAttributes` of them in all; its declarations, then its
-    // attributes, follow in the order they stand in.
-    bool element(int depth, int namespacesInScope, int declarationsAndAttributes, const char *localname,
-                 const char *prefix);
+    // included) and `declarationsAndAttributes` of them in all, `tagBytes` long from its '<' to its
+    // end ('>' or "/>", not counted); its declarations, then its attributes, follow in the order
+    // they stand in.
+    bool element(int depth, int namespacesInScope, int declarationsAndAttributes, std::uint64_t tagBytes,
+                 const char *localname, const char *prefix);
     // The same bounds on a start tag still being read, with at least `declarationsAndAttributes`.
     bool tagBeingRead(int declarationsAndAttributes, int namespacesInScope);
     bool declaration(const char *prefix, const char *uri);

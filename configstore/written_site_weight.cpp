@@ -34,6 +34,97 @@ bool written(const xmlNs *declaration)
     return declaration->href != nullptr && !xmlStrEqual(declaration->prefix, BAD_CAST "xml");
 }
 
+// "prefix:name", or "name" without a prefix.
+std::uint64_t qualifiedBytes(const xmlNs *ns, const xmlChar *name)
+{
+    const std::uint64_t prefix = ns != nullptr && ns->prefix != nullptr ? lengthOf(ns->prefix) + 1 : 0;
+    return prefix + lengthOf(name);
+}
+
+// ` xmlns:prefix="uri"`: libxml2 quotes a URI as it stands, in single quotes if it holds a double
+// one, and writes each double quote as a reference if it holds both.
+std::uint64_t declarationBytes(const xmlNs *declaration)
+{
+    const std::string_view uri = textOf(declaration->href);
+    const auto quotes = static_cast<std::uint64_t>(std::count(uri.begin(), uri.end(), '"'));
+    const bool both = quotes > 0 && uri.find('\'') != std::string_view::npos;
+    const std::uint64_t prefix = declaration->prefix != nullptr ? lengthOf(declaration->prefix) + 1 : 0;
+    return 6 + prefix + 1 + 2 + uri.size() + (both ? 5 * quotes : 0);
+}
+
+// The digits of "&#x...;" for `value`, as libxml2 writes them.
+std::uint64_t hexDigits(std::uint32_t value)
+{
+    std::uint64_t digits = 1;
+    while (digits < 6 && value >= (std::uint32_t{1} << (4 * digits)))
+        ++digits;
+    return digits;
+}
+
+bool isXmlChar(std::uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// What libxml2's save writes of an attribute's text (xmlBufAttrSerializeTxtContent): its markup,
+// line ends and tabs as references, and in a document that declares no encoding (the store's)
+// every character beyond ASCII as a reference of its code.
+std::uint64_t attributeTextBytes(std::string_view text, bool referBeyondAscii)
+{
+    std::uint64_t bytes = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        switch (c) {
+        case '\n':
+        case '\r':
+        case '&':
+            bytes += 5;
+            ++at;
+            continue;
+        case '\t':
+        case '<':
+        case '>':
+            bytes += 4;
+            ++at;
+            continue;
+        case '"':
+            bytes += 6;
+            ++at;
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x80 || !referBeyondAscii || at + 1 >= text.size()) {
+            ++bytes;
+            ++at;
+            continue;
+        }
+        const auto next = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+        std::uint32_t value = 0;
+        std::size_t length = 1;
+        if (c >= 0xC0 && c < 0xE0) {
+            value = ((c & 0x1FU) << 6U) | (next(1) & 0x3FU);
+            length = 2;
+        } else if (c >= 0xE0 && c < 0xF0 && at + 2 < text.size()) {
+            value = ((c & 0x0FU) << 12U) | ((next(1) & 0x3FU) << 6U) | (next(2) & 0x3FU);
+            length = 3;
+        } else if (c >= 0xF0 && c < 0xF8 && at + 3 < text.size()) {
+            value = ((c & 0x07U) << 18U) | ((next(1) & 0x3FU) << 12U) | ((next(2) & 0x3FU) << 6U) | (next(3) & 0x3FU);
+            length = 4;
+        }
+        if (length == 1 || !isXmlChar(value)) {
+            // The byte alone, as a reference.
+            bytes += 4 + hexDigits(c);
+            ++at;
+            continue;
+        }
+        bytes += 4 + hexDigits(value);
+        at += length;
+    }
+    return bytes;
+}
+
 class WrittenSite
 {
 public:
@@ -93,19 +184,34 @@ private:
             m_weight.refuse({});
             return false;
         }
-        return m_weight.element(1, 0, 0, root, nullptr);
+        return m_weight.element(1, 0, 0, 1 + std::string_view(root).size(), root, nullptr);
     }
 
     bool start(const xmlNode *element)
     {
         const int inScopeAbove = m_open.back().namespacesInScope;
         m_open.back().last = Last::Element;
+        // The tag as the save writes it, from its '<' to its end.
+        std::uint64_t tagBytes = 1 + qualifiedBytes(element->ns, element->name);
         int declarations = 0;
-        for (const xmlNs *declaration = element->nsDef; declaration != nullptr; declaration = declaration->next)
-            declarations += written(declaration) ? 1 : 0;
+        for (const xmlNs *declaration = element->nsDef; declaration != nullptr; declaration = declaration->next) {
+            if (written(declaration)) {
+                ++declarations;
+                tagBytes += declarationBytes(declaration);
+            }
+        }
         int attributes = 0;
-        for (const xmlAttr *attribute = element->properties; attribute != nullptr; attribute = attribute->next)
+        const bool referBeyondAscii = element->doc == nullptr || element->doc->encoding == nullptr;
+        for (const xmlAttr *attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
             ++attributes;
+            // ` prefix:name="text"`: text alone, as the import refuses a site whose value refers
+            // to an entity.
+            tagBytes += 1 + qualifiedBytes(attribute->ns, attribute->name) + 3;
+            for (const xmlNode *part = attribute->children; part != nullptr; part = part->next) {
+                if (part->content != nullptr)
+                    tagBytes += attributeTextBytes(textOf(part->content), referBeyondAscii);
+            }
+        }
         try {
             m_open.push_back({Last::Nothing, 0, inScopeAbove + declarations});
         } catch (const std::bad_alloc &) {
@@ -114,7 +220,7 @@ private:
         }
         const char *prefix = element->ns != nullptr ? textOf(element->ns->prefix) : nullptr;
         if (!m_weight.element(static_cast<int>(m_open.size()), inScopeAbove + declarations, declarations + attributes,
-                              textOf(element->name), prefix))
+                              tagBytes, textOf(element->name), prefix))
             return false;
         for (const xmlNs *declaration = element->nsDef; declaration != nullptr; declaration = declaration->next) {
             if (written(declaration) && !m_weight.declaration(textOf(declaration->prefix), textOf(declaration->href)))

@@ -91,15 +91,37 @@ std::string tooLargeText(const char *verb)
     return std::string("the file ") + verb + " larger than " + std::to_string(kMaxSiteFileBytes >> 20U) + " MiB";
 }
 
+// What a parse that libxml2 ended at one of its own limits went past, in the words of the
+// admission's bounds (libxml2 reads a name or a value whole before any handler could stop it);
+// empty for any other failure.
+std::string_view limitPassed(const XmlParseErrors &errors)
+{
+    if (errors.firstCode() == XML_ERR_NAME_TOO_LONG)
+        return SiteFileWeight::kNameTooLongReason;
+    const std::string_view message = errors.firstMessage();
+    if (message.ends_with("Huge input lookup"))
+        return SiteFileWeight::kTagTooLongReason;
+    if (message == "AttValue length too long" || message == "entity value too long" || message.ends_with("too big found")
+        || message.find("huge text node") != std::string_view::npos)
+        return SiteFileWeight::kTextTooLongReason;
+    return {};
+}
+
 // Parses `input` (of `bytes` bytes) as a site file: S_OK and the document, or the failure as
 // ReadSiteFile gives it; `*weight` receives what the admission weighed the tree at.
 HRESULT parseSite(ParseInput &input, std::uint64_t bytes, UniqueDoc *document, std::string *failure,
                   std::uint64_t *weight)
 {
-    // A context of its own, with a dictionary of its own, both freed when this parse ends.
+    // A context of its own, with a dictionary of its own, both freed when this parse ends. The
+    // admission holds the names to its own bounds (their number, and what they cost with the rest
+    // of the file): libxml2's limit on its dictionary, 10 MB of names in its pools, would end the
+    // parse first with an error about the name it could not keep ("StartTag: invalid element
+    // name"), and its pools grow fourfold, so it stops files of 11 MB of names of 2,000 characters
+    // but admits 12 MB of 1,500.
     std::unique_ptr<xmlParserCtxt, ParserDeleter> context(xmlNewParserCtxt());
     if (!context)
         return E_FAIL;
+    xmlDictSetLimit(context->dict, 0);
     SiteFileAdmission admission(context.get(), bytes);
     input.admission = &admission;
     // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR or XML_PARSE_XINCLUDE: nothing
@@ -107,11 +129,13 @@ HRESULT parseSite(ParseInput &input, std::uint64_t bytes, UniqueDoc *document, s
     constexpr int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     UniqueDoc parsed;
     std::string parseError;
+    std::string_view limit;
     {
         const XmlParseErrors errors;
         input.errors = &errors;
         parsed.reset(xmlCtxtReadIO(context.get(), readChunk, nullptr, &input, nullptr, nullptr, options));
         parseError = errors.first();
+        limit = limitPassed(errors);
     }
     *weight = admission.cost();
     if (input.readError != 0) {
@@ -127,7 +151,10 @@ HRESULT parseSite(ParseInput &input, std::uint64_t bytes, UniqueDoc *document, s
         return E_ABORT;
     }
     if (!parsed || !context->wellFormed || !context->nsWellFormed) {
-        *failure = parseError.empty() ? "it is not well-formed XML" : parseError;
+        if (!limit.empty())
+            *failure = limit;
+        else
+            *failure = parseError.empty() ? "it is not well-formed XML" : parseError;
         return E_ABORT;
     }
     *document = std::move(parsed);

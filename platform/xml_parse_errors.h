@@ -46,6 +46,10 @@ public:
     // error, bytes 0x81 0x3C 0x2F 0x53"); the first warning when there was no error; empty when
     // libxml2 reported nothing.
     [[nodiscard]] std::string first() const { return m_firstError.empty() ? m_firstWarning : m_firstError; }
+    // libxml2's code of the first error (an xmlParserErrors), 0 when there was none or it came
+    // without a code; and its words alone.
+    [[nodiscard]] int firstCode() const { return m_firstCode; }
+    [[nodiscard]] const std::string &firstMessage() const { return m_firstMessage; }
 
     // Whether the document has been found not well-formed: a fatal error, or a namespace error.
     // libxml2 2.9 parses on after either, and some errors cost it time in proportion to what it
@@ -59,13 +63,18 @@ private:
         auto *self = static_cast<XmlParseErrors *>(context);
         if (error->level == XML_ERR_FATAL || error->domain == XML_FROM_NAMESPACE)
             self->m_malformed = true;
-        std::string &slot = error->level >= XML_ERR_ERROR ? self->m_firstError : self->m_firstWarning;
+        const bool isError = error->level >= XML_ERR_ERROR;
+        std::string &slot = isError ? self->m_firstError : self->m_firstWarning;
         if (!slot.empty() || error->message == nullptr)
             return;
         std::string message = error->message;
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
             message.pop_back();
         slot = error->line > 0 ? "line " + std::to_string(error->line) + ": " + message : message;
+        if (isError) {
+            self->m_firstCode = error->code;
+            self->m_firstMessage = std::move(message);
+        }
     }
 
     // The few messages libxml2 writes without a structured error; taken only as a last resort.
@@ -91,6 +100,8 @@ private:
     xmlGenericErrorFunc m_earlierGeneric;
     void *m_earlierGenericContext;
     std::string m_firstError;
+    std::string m_firstMessage;
+    int m_firstCode = 0;
     std::string m_firstWarning;
     std::string m_generic;
     bool m_malformed = false;

@@ -172,6 +172,8 @@ const ImportCase kImportCases[] = {
     {"an element of 16 attributes",
      "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(15) + "/></CONFIG>", S_OK},
     {"64 namespaces in scope", Nested("<a" + ManyAttributes(2, "=", '"', "xmlns:n") + ">", 32), S_OK},
+    // libxml2's own dictionary would have refused it, beyond 10 MB in its pools.
+    {"8,181 distinct names of 2,041 characters", DistinctNames(8181, 2041, 0), S_OK},
     {"namespace declarations written out on every element",
      Filled("<a xmlns:p=\"urn:" + std::string(8100, 'u') + "\"/>", 200), S_OK},
     {"comments, sections and instructions",
@@ -288,6 +290,51 @@ TEST_F(AnImport, LeavesNoNamesBehindOnceItsSiteIsReplaced)
     EXPECT_LT(memory.growth() - afterFirst, 20 << 20) << "what the first import took: " << afterFirst;
     ASSERT_EQ(m_config.DeleteSite(&m_name), S_OK);
     EXPECT_LT(memory.growth(), 1 << 20) << "what the deleted site held stays";
+}
+
+// A refusal names what the file went past, in the words of the README's list, whether the
+// admission or libxml2 itself stopped it.
+TEST_F(AnImport, NamesTheBoundAFileWentPast)
+{
+    const std::string justOverTen = std::string(10000001, 'x');
+    const struct
+    {
+        const char *legend;
+        std::string content;
+        const char *reason;
+    } cases[] = {
+        {"17 attributes", "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(16) + "/></CONFIG>",
+         "an element has more than 16 attributes and namespace declarations"},
+        {"65 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 65),
+         "more than 64 namespaces are in scope at an element"},
+        {"8,193 distinct names", DistinctNames(8193, 8, 0), "it uses more than 8,192 distinct names"},
+        {"elements of four bytes", Filled("<a/>", 800000),
+         "it would take the parser more than 93 MB, more than its size allows (16 MiB and 24 bytes for each of its "
+         "bytes)"},
+        {"an element name of 50,001 characters", Filled("<" + std::string(50001, 'n') + "/>", 1),
+         "it holds a name longer than 50,000 characters"},
+        {"an attribute name of 50,001 characters", Filled("<a " + std::string(50001, 'n') + "=\"1\"/>", 1),
+         "it holds a name longer than 50,000 characters"},
+        {"a text of 10,000,001 bytes", Filled("<a>" + justOverTen + "</a>", 1),
+         "it holds a text longer than 10,000,000 bytes"},
+        {"a start tag of 9,900,001 bytes", Filled("<a b=\"" + std::string(9899994, 'x') + "\"/>", 1),
+         "it holds a start tag longer than 9,900,000 bytes"},
+        {"an attribute value of 10,000,001 bytes", Filled("<a b=\"" + justOverTen + "\"/>", 1),
+         "it holds a start tag longer than 9,900,000 bytes"},
+        {"a comment of 10,000,001 bytes", Filled("<!--" + justOverTen + "-->", 1),
+         "it holds a text longer than 10,000,000 bytes"},
+        {"a CDATA section of 10,000,001 bytes", Filled("<![CDATA[" + justOverTen + "]]>", 1),
+         "it holds a text longer than 10,000,000 bytes"},
+        {"a processing instruction of 10,000,001 bytes", Filled("<?p " + justOverTen + "?>", 1),
+         "it holds a text longer than 10,000,000 bytes"},
+    };
+    const std::string file = path("site.ovx");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.legend);
+        WriteFile(file, c.content);
+        EXPECT_EQ(m_config.ImportSite(&m_name, &file), E_ABORT);
+        EXPECT_EQ(m_config.LastFileError(), c.reason);
+    }
 }
 
 TEST_F(AnImport, RefusesWhatIsNoRegularFile)

@@ -55,6 +55,16 @@ const WrittenCase kWrittenCases[] = {
          + Repeated("<q/>", 300) + "</SITE>"},
     {"so many elements that the written file would cost more than its size allows",
      "<SITE NAME=\"Default\"><A>" + Repeated("<a/>", 500000) + "</A></SITE>", false, "", 10000000},
+    // libxml2 reads a start tag whole; the save writes a double quote in an attribute as a
+    // reference, and a character beyond ASCII as one of its code ("&#xE9;", for a document that
+    // declares no encoding): tags of 9,900,000 bytes as written, and one more.
+    {"a tag at the bound on tags once written",
+     "<SITE NAME=\"Default\" t=\"" + Repeated("\xC3\xA9", 1000000) + std::string(3899975, 'x') + "\"/>"},
+    {"a tag past the bound on tags once written",
+     "<SITE NAME=\"Default\" t=\"" + Repeated("\xC3\xA9", 1000000) + std::string(3899976, 'x') + "\"/>", false},
+    {"a tag written six times as long as it is",
+     "<SITE NAME=\"Default\" t='" + std::string(2000000, '"') + "' u=\"&lt;&gt;&amp;&#9;&#10;&#13;\xF0\x9F\x98\x80\"/>",
+     false},
     // Blanks between them are layout, which the import drops: written side by side, the sections
     // would make one node.
     {"two CDATA sections that one node of them would be longer than libxml2 takes",

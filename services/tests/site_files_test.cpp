@@ -161,7 +161,8 @@ TEST_F(ASiteFile, ThatCannotBeImportedIsTracedInOneLineAndNothingGoesToStderr)
         {"<CONFIG><SITE NAME=\"Default\"" + attributes + "/></CONFIG>",
          "0x80004004 - an element has more than 16 attributes and namespace declarations"},
         {"<CONFIG><SITE NAME=\"Default\">" + elements + "</SITE></CONFIG>",
-         "0x80004004 - libxml2 would take more than 61 MB for it, more than its size allows"},
+         "0x80004004 - it would take the parser more than 64 MB, more than its size allows (16 MiB and 24 bytes for "
+         "each of its bytes)"},
         {"<!DOCTYPE CONFIG [<!ATTLIST a xmlns:p CDATA \"urn:p\">]><CONFIG/>",
          "0x80004004 - its document type declares attributes, which no site file does"},
     };
