@@ -5,6 +5,8 @@
 // of sale, 7 devices (tasks), 20 interest zones and 13 event priorities. The store's writes go
 // through a synced temporary file; the raw saves are shown both without and with that sync, so
 // that the cost of the file handling and of the store itself can be told apart.
+// BM_WeighWrittenSite: what an export or a save spends, of that, on holding the file it writes to
+// what the import admits.
 //
 // StoreImportFifteenMegabytes: the import of a site file of about 15 MB (100 cameras of 1,400
 // presets), just under the bound on site files. RefuseManyAttributes/n: the import of a file
@@ -12,6 +14,7 @@
 // would parse in time quadratic in n. RefuseErrorFlood: the import of 15 MB of a comment that
 // is one error every three bytes, which libxml2 2.9 parses on after.
 
+#include "configstore/written_site_weight.h"
 #include "interfaces/configstore/orvex_config_factory.h"
 #include "site_file_text.h"
 #include "support/tests/scoped_temp_folder.h"
@@ -165,6 +168,26 @@ void BM_RawParse(benchmark::State &state)
     reportFileSize(state);
 }
 
+// What an export or a save spends on weighing the file it writes (WeighWrittenSite), alone: on the
+// large site as a parse of its file builds it.
+void BM_WeighWrittenSite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(xmlReadFile(f.siteFile.c_str(), nullptr, XML_PARSE_NONET),
+                                                       xmlFreeDoc);
+    const xmlNode *site = xmlDocGetRootElement(doc.get())->children;
+    while (site != nullptr && site->type != XML_ELEMENT_NODE)
+        site = site->next;
+    const auto fileBytes = static_cast<std::uint64_t>(std::filesystem::file_size(f.siteFile));
+    for (auto _ : state) {
+        const WrittenWeight weight = WeighWrittenSite(site, fileBytes);
+        if (weight.refused)
+            state.SkipWithError(("the site was refused: " + weight.reason).c_str());
+        benchmark::DoNotOptimize(weight.cost);
+    }
+    reportFileSize(state);
+}
+
 void rawSave(benchmark::State &state, bool sync)
 {
     Fixture &f = fixture();
@@ -226,6 +249,7 @@ BENCHMARK(BM_StoreExport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSaveSynced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeighWrittenSite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreImport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreImportFifteenMegabytes)->Unit(benchmark::kMillisecond);

@@ -85,13 +85,8 @@ void SiteFileWeight::noteToken(std::uint64_t bytes)
     m_longestToken = std::max(m_longestToken, bytes);
 }
 
-bool SiteFileWeight::charge(std::uint64_t bytes)
+bool SiteFileWeight::refuseOverBudget()
 {
-    if (m_refused)
-        return false;
-    m_cost += bytes;
-    if (cost() <= m_budget)
-        return true;
     try {
         refuse("it would take the parser more than " + std::to_string(m_budget / 1000000)
                + " MB, more than its size allows (16 MiB and 24 bytes for each of its bytes)");
@@ -105,7 +100,7 @@ bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported
 {
     if (m_refused)
         return false;
-    RecentName &recent = m_recent[(reinterpret_cast<std::uintptr_t>(text) >> 4U) % m_recent.size()];
+    RecentName &recent = recentSlot(text);
     if (recent.at == text) {
         if (imported != nullptr)
             *imported = recent.imported;
@@ -134,7 +129,7 @@ bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported
         return false;
     // Only names of nodes: a URI or an ID is not one, and is weighed as one only once anyway.
     if (isName)
-        recent = {text, imported != nullptr ? *imported : importedName(view)};
+        recent = {text, view.size(), imported != nullptr ? *imported : importedName(view)};
     return true;
 }
 

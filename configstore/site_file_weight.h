@@ -116,6 +116,13 @@ public:
     // Refuses the file with `reason`, unless it is refused already.
     void refuse(std::string_view reason);
 
+    // The length of a name that the account may have met already, found without reading it then.
+    [[nodiscard]] std::uint64_t nameBytes(const char *name)
+    {
+        const RecentName &recent = recentSlot(name);
+        return recent.at == name ? recent.bytes : std::string_view(name).size();
+    }
+
     [[nodiscard]] bool refused() const { return m_refused; }
     [[nodiscard]] const std::string &reason() const { return m_reason; }
     // What the nodes built so far weigh, the names and the parser's buffers included.
@@ -124,7 +131,14 @@ public:
 
 private:
     // Adds `bytes` and checks the budget.
-    bool charge(std::uint64_t bytes);
+    bool charge(std::uint64_t bytes)
+    {
+        if (m_refused)
+            return false;
+        m_cost += bytes;
+        return cost() <= m_budget || refuseOverBudget();
+    }
+    bool refuseOverBudget();
     // Takes a string of the parse's dictionary into the count, held to kMaxNameBytes when it
     // `isName` (not a namespace URI or an ID); false when the file is refused. `*imported`, when
     // given, receives what the store's document spends on it as the name of a node.
@@ -142,9 +156,15 @@ private:
     struct RecentName
     {
         const char *at = nullptr;
+        std::uint64_t bytes = 0;
         std::uint64_t imported = 0;
     };
     std::array<RecentName, 64> m_recent{};
+    RecentName &recentSlot(const char *text)
+    {
+        // The strings of a dictionary lie side by side: the slot is taken from all of the address.
+        return m_recent[(reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15U) >> 58U];
+    }
     bool m_refused = false;
     std::string m_reason;
 };

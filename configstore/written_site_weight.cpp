@@ -34,12 +34,6 @@ bool written(const xmlNs *declaration)
     return declaration->href != nullptr && !xmlStrEqual(declaration->prefix, BAD_CAST "xml");
 }
 
-// "prefix:name", or "name" without a prefix.
-std::uint64_t qualifiedBytes(const xmlNs *ns, const xmlChar *name)
-{
-    const std::uint64_t prefix = ns != nullptr && ns->prefix != nullptr ? lengthOf(ns->prefix) + 1 : 0;
-    return prefix + lengthOf(name);
-}
 
 // ` xmlns:prefix="uri"`: libxml2 quotes a URI as it stands, in single quotes if it holds a double
 // one, and writes each double quote as a reference if it holds both.
@@ -163,6 +157,13 @@ private:
         open.textBytes = joins ? open.textBytes + bytes : bytes;
         open.last = kind;
         return m_weight.text(cdata, !joins, bytes, open.textBytes);
+    }
+
+    // "prefix:name", or "name" without a prefix.
+    std::uint64_t qualifiedBytes(const xmlNs *ns, const xmlChar *name)
+    {
+        const std::uint64_t prefix = ns != nullptr && ns->prefix != nullptr ? m_weight.nameBytes(textOf(ns->prefix)) + 1 : 0;
+        return prefix + m_weight.nameBytes(textOf(name));
     }
 
     bool indent(int level)

@@ -4,6 +4,7 @@
 
 #include <libxml/dict.h>
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <new>
@@ -146,13 +147,25 @@ bool XmlDocument::adopt(xmlDocPtr source, xmlNodePtr node, xmlNodePtr parent)
     // the store's own sites, a dictionary rebuilt past a bound a walk over every view's nodes.)
     const xmlDictPtr from = source->dict;
     bool copied = true;
+    // A site's nodes share a handful of names: each found once in the schema.
+    struct Shared
+    {
+        const xmlChar *name = nullptr;
+        const xmlChar *kept = nullptr;
+    };
+    std::array<Shared, 64> shared{};
     if (from != nullptr) {
         forEachNodeWithin(node, [&](xmlNodePtr current) {
             const bool named = current->type == XML_ELEMENT_NODE || current->type == XML_ATTRIBUTE_NODE
                                || current->type == XML_PI_NODE;
-            if (named && current->name != nullptr && xmlDictOwns(from, current->name) == 1) {
+            Shared &known = shared[(reinterpret_cast<std::uintptr_t>(current->name) * 0x9E3779B97F4A7C15U) >> 58U];
+            if (named && current->name != nullptr && known.name == current->name) {
+                current->name = known.kept;
+            } else if (named && current->name != nullptr && xmlDictOwns(from, current->name) == 1) {
                 const xmlChar *own = keptName(m_doc->dict, current->name);
                 copied = copied && own != nullptr;
+                if (own != nullptr && xmlDictOwns(m_doc->dict, own) == 1)
+                    known = {current->name, own};
                 if (own != nullptr)
                     current->name = own;
             }
