@@ -62,13 +62,13 @@ inline std::string EmptyAttributesText(int elements, int attributes)
            + "</PRESETS></CAMERA></CAMERAS></SITE></CONFIG>";
 }
 
-// A file of `bytes` bytes: `declarations`, the site "Default" holding `count` copies of `unit`,
-// and blanks before it all to make up the size (blanks outside the root cost libxml2 nothing).
-// Empty when the copies do not fit.
+// A file of `bytes` bytes: `declarations`, the site "Default" holding an element X (with
+// `attributes`) of `count` copies of `unit`, and blanks before it all to make up the size (blanks
+// outside the root cost libxml2 nothing). Empty when the copies do not fit.
 inline std::string PaddedSiteText(std::size_t bytes, const std::string &declarations,
-                                  const std::string &unit, std::size_t count)
+                                  const std::string &unit, std::size_t count, const std::string &attributes = "")
 {
-    const std::string head = "<CONFIG><SITE NAME=\"Default\"><X>";
+    const std::string head = "<CONFIG><SITE NAME=\"Default\"><X" + attributes + ">";
     const std::string tail = "</X></SITE></CONFIG>";
     const std::size_t used = declarations.size() + head.size() + unit.size() * count + tail.size();
     if (used > bytes)

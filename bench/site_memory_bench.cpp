@@ -12,11 +12,12 @@
 //
 // BM_ImportCost/n: one import of one file, through the same site data on a thread of its own:
 // the large site; the file of 8,616 elements of 256 empty attributes (16.77 MB), which libxml2
-// builds in about 500 MB; and, for each kind of node, the costliest file the import lets through:
-// of the bound's size (16 MiB), with about as many copies of the kind as the admission admits,
-// found by asking the admission itself. Counters: file_mb, import_ms, import_cpu_ms (of the
-// thread), peak_growth_mb (the peak of VmRSS during the import over VmRSS before it),
-// held_growth_mb (VmRSS after it over before), admitted (1 when the import gave S_OK).
+// builds in about 500 MB; and, for each kind of node (and of namespace lookup), the costliest
+// file the import lets through: of the bound's size (16 MiB), with about as many copies of the
+// kind as the admission admits, found by asking the admission itself. Counters: file_mb,
+// import_ms, import_cpu_ms (of the thread), peak_growth_mb (the peak of VmRSS during the import
+// over VmRSS before it), held_growth_mb (VmRSS after it over before), admitted (1 when the import
+// gave S_OK).
 
 #include "configstore/site_file_weight.h"
 #include "configstore/xml_file.h"
@@ -110,19 +111,20 @@ BENCHMARK(BM_LargeSiteMemory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The file of `count` copies of `unit` that PaddedSiteText makes at the bound on site files, for
-// about the largest count that the import admits, found by asking the admission itself: it
-// weighs a few copies, and the count follows from the budget, then is lowered until admitted.
-std::string costliestAdmitted(const std::string &unit)
+// The file of `count` copies of `unit` in an element X of `attributes` that PaddedSiteText makes
+// at the bound on site files, for about the largest count that the import admits, found by asking
+// the admission itself: it weighs a few copies, and the count follows from the budget, then is
+// lowered until admitted.
+std::string costliestAdmitted(const std::string &unit, const std::string &attributes = "")
 {
     const auto text = [&](std::size_t count) {
-        return bench::PaddedSiteText(configstore::kMaxSiteFileBytes, "", unit, count);
+        return bench::PaddedSiteText(configstore::kMaxSiteFileBytes, "", unit, count, attributes);
     };
     const auto weightOf = [&](std::size_t count) {
         std::string failure;
         std::uint64_t weight = 0;
         // Without the blanks before the root, which weigh nothing.
-        const std::string copies = "<CONFIG><SITE NAME=\"Default\"><X>" + bench::Repeated(unit, count)
+        const std::string copies = "<CONFIG><SITE NAME=\"Default\"><X" + attributes + ">" + bench::Repeated(unit, count)
                                    + "</X></SITE></CONFIG>";
         (void)configstore::CheckSiteText(copies, &failure, &weight);
         return weight;
@@ -152,12 +154,14 @@ struct ImportCase
 const std::vector<ImportCase> &importCases()
 {
     static const std::vector<ImportCase> cases = [] {
-        const auto costliest = [](const char *label, std::string unit) {
-            return ImportCase{label, "Default", [=] { return costliestAdmitted(unit); }, true};
+        const auto costliest = [](const char *label, std::string unit, std::string attributes = "") {
+            return ImportCase{label, "Default", [=] { return costliestAdmitted(unit, attributes); }, true};
         };
         std::string namespaces;
-        for (int i = 0; i < configstore::SiteFileWeight::kMaxAttributesPerElement; ++i)
-            namespaces += " xmlns:n" + std::to_string(i) + "=\"u\"";
+        for (int i = 0; i < configstore::SiteFileWeight::kMaxNamespacesInScope; ++i)
+            namespaces += " xmlns:n" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+        // CONFIG, SITE and X stand above a copy.
+        const int deepest = configstore::SiteFileWeight::kMaxDepth - 3;
         return std::vector<ImportCase>{
             {"the large site", "Default", [] { return bench::LargeSiteText(100, 1400); }, true},
             {"8,616 elements of 256 empty attributes", "P",
@@ -171,9 +175,23 @@ const std::vector<ImportCase> &importCases()
             costliest("comments and texts <!---->x", "<!---->x"),
             costliest("processing instructions and texts <?a?>x", "<?a?>x"),
             costliest("CDATA sections and texts", "<![CDATA[x]]>y"),
-            costliest("elements nested 250 deep", bench::Repeated("<a>", 250) + bench::Repeated("</a>", 250)),
+            costliest("elements nested as deep as a file may nest them",
+                      bench::Repeated("<a>", deepest) + bench::Repeated("</a>", deepest)),
             costliest("elements of the most namespace declarations", "<a" + namespaces + "/>"),
             costliest("elements of an xml:id each", "<a xml:id=\"i\"/>"),
+            // libxml2 looks a prefix up through the namespaces in scope, and its element's through
+            // every ancestor up to the one that declares it.
+            costliest("prefixed elements under the most namespaces", "<n0:a/>", namespaces),
+            costliest("prefixed elements nested as deep as a file may nest them, under the most namespaces",
+                      bench::Repeated("<n0:a>", deepest) + bench::Repeated("</n0:a>", deepest), namespaces),
+            costliest("elements of the most prefixed attributes under the most namespaces",
+                      "<n0:a" + bench::Repeated(" n0:b=\"\"", 1) + [] {
+                          std::string attributes;
+                          for (int i = 1; i < configstore::SiteFileWeight::kMaxAttributesPerElement; ++i)
+                              attributes += " n" + std::to_string(i) + ":b=\"\"";
+                          return attributes;
+                      }() + "/>",
+                      namespaces),
         };
     }();
     return cases;

@@ -28,8 +28,12 @@ constexpr std::uint64_t kNode = allocation(sizeof(xmlNode));
 constexpr std::uint64_t kAttribute = allocation(sizeof(xmlAttr));
 constexpr std::uint64_t kNamespace = allocation(sizeof(xmlNs));
 constexpr std::uint64_t kId = allocation(sizeof(xmlID));
-// A text node's copy of its text, as small as libxml2 makes it.
-constexpr std::uint64_t kTextCopy = allocation(1);
+// A text node holding `bytes`: libxml2 copies a text that it is handed whole, and grows the copy
+// by doubling as it joins the runs it is handed in parts, to about twice the text.
+constexpr std::uint64_t textNode(std::uint64_t bytes)
+{
+    return kNode + allocation(2 * bytes + 1);
+}
 // A name in the parse's dictionary: its bytes in the dictionary's pools, which grow fourfold and
 // are half used on the whole, and its entry in the table.
 constexpr std::uint64_t kNameEntry = 64;
@@ -49,13 +53,15 @@ std::uint64_t importedName(std::string_view name)
 
 // The refusals, in the words of the README's list of what a site file may hold.
 constexpr std::string_view kTooManyAttributes = "an element has more than 16 attributes and namespace declarations";
-constexpr std::string_view kTooManyNamespaces = "more than 64 namespaces are in scope at an element";
+constexpr std::string_view kTooManyNamespaces = "more than 16 namespaces are in scope at an element";
+constexpr std::string_view kTooDeep = "its elements are nested more than 32 deep";
 constexpr std::string_view kTooManyNames = "it uses more than 8,192 distinct names";
 
-static_assert(SiteFileWeight::kMaxAttributesPerElement == 16 && SiteFileWeight::kMaxNamespacesInScope == 64
-                  && SiteFileWeight::kMaxDistinctNames == 8192 && SiteFileWeight::kMaxNameBytes == 50000
-                  && SiteFileWeight::kMaxTextBytes == 10000000 && SiteFileWeight::kCostInAnyFile == 16U << 20U
-                  && SiteFileWeight::kCostPerFileByte == 24 && SiteFileWeight::kMaxTagBytes == 9900000,
+static_assert(SiteFileWeight::kMaxAttributesPerElement == 16 && SiteFileWeight::kMaxNamespacesInScope == 16
+                  && SiteFileWeight::kMaxDepth == 32 && SiteFileWeight::kMaxDistinctNames == 8192
+                  && SiteFileWeight::kMaxNameBytes == 50000 && SiteFileWeight::kMaxTextBytes == 10000000
+                  && SiteFileWeight::kCostInAnyFile == 4U << 20U && SiteFileWeight::kCostPerFileByte == 17
+                  && SiteFileWeight::kMaxTagBytes == 9900000,
               "the reasons name the bounds");
 
 } // namespace
@@ -89,7 +95,7 @@ bool SiteFileWeight::refuseOverBudget()
 {
     try {
         refuse("it would take the parser more than " + std::to_string(m_budget / 1000000)
-               + " MB, more than its size allows (16 MiB and 24 bytes for each of its bytes)");
+               + " MB, more than its size allows (4 MiB and 17 bytes for each of its bytes)");
     } catch (const std::bad_alloc &) {
         refuse({});
     }
@@ -159,11 +165,14 @@ bool SiteFileWeight::tagBeingRead(int declarationsAndAttributes, int namespacesI
 bool SiteFileWeight::element(int depth, int namespacesInScope, int declarationsAndAttributes, std::uint64_t tagBytes,
                              const char *localname, const char *prefix)
 {
-    (void)depth;
     if (!tagBeingRead(declarationsAndAttributes, namespacesInScope))
         return false;
     if (tagBytes > kMaxTagBytes) {
         refuse(kTagTooLongReason);
+        return false;
+    }
+    if (depth > kMaxDepth) {
+        refuse(kTooDeep);
         return false;
     }
     std::uint64_t imported = 0;
@@ -208,7 +217,8 @@ bool SiteFileWeight::text(bool cdata, bool startsNode, std::uint64_t bytes, std:
     // A CDATA section is read whole (and the sections of one node one after the other).
     if (cdata)
         noteToken(nodeBytes);
-    return charge((startsNode ? kNode + kTextCopy : 0) + 2 * bytes);
+    // Weighed by the node's whole text, however it is handed over.
+    return charge(textNode(nodeBytes) - (startsNode ? 0 : textNode(nodeBytes - bytes)));
 }
 
 bool SiteFileWeight::comment(std::uint64_t bytes)

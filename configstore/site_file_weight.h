@@ -12,23 +12,26 @@
 // declarations with their URIs, and a copy of each name outside the schema that the store's
 // document keeps once the site is imported), the parse's names by what its dictionary spends on
 // them, and the parser's buffers by the longest token it reads whole. Text is built outside the
-// dictionary, each node with a copy of its own, and weighed as one: a node and twice the bytes of
-// its text, which libxml2 grows by doubling as it joins the runs.
+// dictionary, each node with a copy of its own, and weighed by its whole length: a copy of twice
+// it, which libxml2 comes to as it grows the copy by doubling to join the runs it is handed.
 //
 // The weight is held to a budget in proportion to the file's size (budget()), set above what any
-// file the store writes weighs (measured: at most 16.8 bytes for each of its bytes, a site of
-// cameras without presets); libxml2 took 0.88 times the weight for that file, and the fuzz target
-// site_import_cost fails on any file that takes it twice the weight. The structure is bounded as
-// well:
+// file the store writes weighs; the fuzz target site_import_cost fails on any file that takes
+// libxml2 twice the weight. The costliest files the budget admits at 16 MiB took the service at
+// most 276 MB and 0.8 s of its CPU time to import (BM_ImportCost, median of 3 runs). The structure
+// is bounded as well:
 // - the parse's distinct names (of elements, attributes, prefixes, namespace URIs, processing
 //   instructions and xml:id values) are held to kMaxDistinctNames: libxml2 2.9's dictionary stops
 //   growing its table at 4,608 slots, after which every lookup walks longer chains (1.68 million
 //   names took 107 s). The count includes every name libxml2 may put there beside them, so that
 //   its dictionary never holds more; libxml2's own limit on its dictionary is lifted for the parse
 //   (xml_file.cpp), so that this bound and the budget are what refuse a file of long names;
-// - an element has at most kMaxAttributesPerElement attributes and namespace declarations, and at
-//   most kMaxNamespacesInScope namespaces are in scope: libxml2 compares each with every earlier
-//   one;
+// - an element has at most kMaxAttributesPerElement attributes and namespace declarations, at
+//   most kMaxNamespacesInScope namespaces are in scope, and elements nest at most kMaxDepth deep:
+//   libxml2 compares each attribute and declaration with every earlier one, looks a prefix up
+//   through the namespaces in scope, and the namespace of an element through each ancestor up to
+//   the one that declares it (249 levels under one declaration took a file of 16 MiB 2.2-2.9 s,
+//   64 namespaces in scope 1.3-1.6 s);
 // - a name is at most kMaxNameBytes long, a text (a text node, an attribute value, a comment, a
 //   processing instruction) at most kMaxTextBytes and a start tag at most kMaxTagBytes, as written:
 //   libxml2's own limits, which the written tree is held to as the parse is.
@@ -48,18 +51,24 @@ class SiteFileWeight
 {
 public:
     // Site elements carry one (NAME, NUMBER or PRIORITY); what other XML tools add to an element
-    // (namespace declarations, xsi:type, xml:lang, xml:space, xml:id) comes to a handful.
+    // (namespace declarations, xsi:type, xml:lang, xml:space, xml:id) comes to a handful, and the
+    // namespaces they declare as well.
     static constexpr int kMaxAttributesPerElement = 16;
-    static constexpr int kMaxNamespacesInScope = 64;
+    static constexpr int kMaxNamespacesInScope = 16;
+    // A site file nests six elements deep (CONFIG, SITE, DISPENSER, CAMERA_PRESETS, EVENT, CAMERA);
+    // one that another tool wrapped in an envelope, a few more.
+    static constexpr int kMaxDepth = 32;
     // A site as the store writes it uses 34 names, and one edited by hand or by another tool a few
     // more.
     static constexpr std::size_t kMaxDistinctNames = 8192;
     static constexpr std::uint64_t kMaxNameBytes = 50000;
     static constexpr std::uint64_t kMaxTextBytes = 10000000;
     // Bytes of libxml2's memory: a file may cost kCostInAnyFile and kCostPerFileByte more for each
-    // of its bytes (at the bound on site files, 16 MiB, that is 419 MB).
-    static constexpr std::uint64_t kCostInAnyFile = 16U << 20U;
-    static constexpr std::uint64_t kCostPerFileByte = 24;
+    // of its bytes (at the bound on site files, 16 MiB, that is 289 MB). A site the store writes
+    // weighs at most 16.7 bytes for each of its bytes (the most for cameras without presets, and
+    // for devices: 32,767 cameras, devices and points of sale weigh 16.0 for their 13.3 MB).
+    static constexpr std::uint64_t kCostInAnyFile = 4U << 20U;
+    static constexpr std::uint64_t kCostPerFileByte = 17;
 
     // libxml2 reads a start tag whole before it hands it over, and no more than 10,000,000 bytes
     // past where it last let its input go, which it does shortly before a tag: a few kB.

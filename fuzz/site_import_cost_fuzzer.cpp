@@ -10,7 +10,9 @@
 //   multiple of the budget for the file's size, whether the file is admitted or refused;
 // - a file that CheckSiteText admits, ImportSite admits as well (the same parse decides both);
 // - the site imported, written as ExportSite writes it, is weighed off its tree (WeighWrittenSite)
-//   as a parse of the written file weighs it: the same verdict and, admitted, the same weight.
+//   as a parse of the written file weighs it: the same verdict and, admitted, the same weight;
+// - the site imported nests no deeper, and has no more namespaces in scope at any element, than
+//   the admission's bounds (what libxml2's lookups of namespaces cost is bounded by the two).
 
 #include "fuzz_support.h"
 
@@ -29,6 +31,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace configstore;
 
@@ -55,13 +59,51 @@ constexpr std::uint64_t kBudgetFactor = 2;
 double worstParseShare = 0;
 double worstImportShare = 0;
 double worstOverWeight = 0;
+int deepest = 0;
+int mostNamespaces = 0;
+
+// The deepest element below `site` (itself at `siteDepth`) and the most namespace declarations in
+// scope at one, walked without recursion.
+void measureNesting(const xmlNode *site, int siteDepth)
+{
+    std::vector<std::pair<const xmlNode *, int>> open; // element, declarations in scope at it
+    int declarationsAbove = 0;
+    for (const xmlNode *above = site->parent; above != nullptr && above->type == XML_ELEMENT_NODE; above = above->parent)
+        for (const xmlNs *ns = above->nsDef; ns != nullptr; ns = ns->next)
+            ++declarationsAbove;
+    const auto declared = [](const xmlNode *element) {
+        int count = 0;
+        for (const xmlNs *ns = element->nsDef; ns != nullptr; ns = ns->next)
+            ++count;
+        return count;
+    };
+    open.emplace_back(site, declarationsAbove + declared(site));
+    while (!open.empty()) {
+        const xmlNode *const element = open.back().first;
+        const int inScope = open.back().second;
+        open.pop_back();
+        int depth = siteDepth;
+        for (const xmlNode *e = element; e != site; e = e->parent)
+            ++depth;
+        deepest = std::max(deepest, depth);
+        mostNamespaces = std::max(mostNamespaces, inScope);
+        FUZZ_CHECK(depth <= SiteFileWeight::kMaxDepth, "no admitted element nests deeper than the bound");
+        FUZZ_CHECK(inScope <= SiteFileWeight::kMaxNamespacesInScope,
+                   "no admitted element has more namespaces in scope than the bound");
+        for (const xmlNode *child = element->children; child != nullptr; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE)
+                open.emplace_back(child, inScope + declared(child));
+        }
+    }
+}
 
 void reportWorst()
 {
     std::fprintf(stderr,
                  "site_import_cost: largest parse peak %.3f of its bound, largest import peak %.4f of its "
-                 "bound, largest parse peak over a weight past 1 MB %.3f\n",
-                 worstParseShare, worstImportShare, worstOverWeight);
+                 "bound, largest parse peak over a weight past 1 MB %.3f, deepest element %d, most namespaces in "
+                 "scope %d\n",
+                 worstParseShare, worstImportShare, worstOverWeight, deepest, mostNamespaces);
 }
 
 } // namespace
@@ -119,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const xmlNodePtr site = config.findSite(name);
     FUZZ_CHECK(site != nullptr, "the imported site is in the store");
+    // Below the store's root, as below its file's.
+    measureNesting(site, 2);
     const std::string written = SiteFileText(site);
     FUZZ_CHECK(!written.empty(), "the site is written out");
     if (written.size() > kMaxSiteFileBytes)

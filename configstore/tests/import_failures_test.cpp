@@ -133,11 +133,15 @@ const ImportCase kImportCases[] = {
     {"the attributes in UTF-16", Utf16("<CONFIG><SITE NAME=\"Default\"" + ManyAttributes() + "/></CONFIG>"), E_ABORT},
     {"an element of 17 attributes",
      "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(16) + "/></CONFIG>", E_ABORT},
-    {"65 namespaces in scope", Nested("<a" + ManyAttributes(2, "=", '"', "xmlns:n") + ">", 33), E_ABORT},
+    {"17 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 17), E_ABORT},
+    {"elements nested 33 deep", Nested("<a>", 31), E_ABORT},
     {"elements of more distinct names than a site file may use", Filled(Numbered("<z", "/>", 10000), 1), E_ABORT},
     {"processing instructions of as many names", Filled(Numbered("<?t", "?>", 10000), 1), E_ABORT},
     // Files whose parse would take libxml2 far more memory than their size warrants.
     {"elements of four bytes", Filled("<a/>", 800000), E_ABORT},
+    // 25 bytes of libxml2's memory for each byte of the file (the blanks before the root cost
+    // nothing): more than any site the service writes costs, and more than 16 MiB would allow.
+    {"elements of four bytes among blanks", Filled("<a/>", 156000, std::string(400000, ' ')), E_ABORT},
     {"elements with texts between them", Filled("<a/>x", 250000), E_ABORT},
     {"elements of 16 empty attributes", Filled("<P" + ManyAttributes(16, "=", '"', "a", "") + "/>", 20000), E_ABORT},
     {"processing instructions", Filled("<?a?>", 600000), E_ABORT},
@@ -171,14 +175,15 @@ const ImportCase kImportCases[] = {
      "<!DOCTYPE CONFIG [<!-- none -->]><CONFIG>" + kSite + "</CONFIG>", S_OK},
     {"an element of 16 attributes",
      "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(15) + "/></CONFIG>", S_OK},
-    {"64 namespaces in scope", Nested("<a" + ManyAttributes(2, "=", '"', "xmlns:n") + ">", 32), S_OK},
+    {"16 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 16), S_OK},
+    {"elements nested 32 deep", Nested("<a>", 30), S_OK},
     // libxml2's own dictionary would have refused it, beyond 10 MB in its pools.
     {"8,181 distinct names of 2,041 characters", DistinctNames(8181, 2041, 0), S_OK},
     {"namespace declarations written out on every element",
      Filled("<a xmlns:p=\"urn:" + std::string(8100, 'u') + "\"/>", 200), S_OK},
     {"comments, sections and instructions",
      Filled("<!-- c --><![CDATA[x]]><?pi data?>", 20000), S_OK},
-    {"as many nodes as any file may hold", Filled("<a/>", 65000), S_OK},
+    {"as many nodes as a file of their size may hold", Filled("<a/>", 25000), S_OK},
 };
 
 class AnImport : public StoreTest
@@ -305,11 +310,12 @@ TEST_F(AnImport, NamesTheBoundAFileWentPast)
     } cases[] = {
         {"17 attributes", "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(16) + "/></CONFIG>",
          "an element has more than 16 attributes and namespace declarations"},
-        {"65 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 65),
-         "more than 64 namespaces are in scope at an element"},
+        {"17 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 17),
+         "more than 16 namespaces are in scope at an element"},
+        {"33 elements deep", Nested("<a>", 31), "its elements are nested more than 32 deep"},
         {"8,193 distinct names", DistinctNames(8193, 8, 0), "it uses more than 8,192 distinct names"},
         {"elements of four bytes", Filled("<a/>", 800000),
-         "it would take the parser more than 93 MB, more than its size allows (16 MiB and 24 bytes for each of its "
+         "it would take the parser more than 58 MB, more than its size allows (4 MiB and 17 bytes for each of its "
          "bytes)"},
         {"an element name of 50,001 characters", Filled("<" + std::string(50001, 'n') + "/>", 1),
          "it holds a name longer than 50,000 characters"},

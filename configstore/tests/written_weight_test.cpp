@@ -49,7 +49,7 @@ const WrittenCase kWrittenCases[] = {
      "<SITE NAME=\"Default\"><A>" + std::string(5000, 't') + "<B>" + std::string(700, 'u') + "</B>v<C/>"
          + Repeated("w&amp;", 400) + "</A><D>" + std::string(250, ' ') + "</D></SITE>"},
     {"nesting deeper than the save indents",
-     "<SITE NAME=\"Default\">" + Repeated("<a>", 40) + "<b/><!--c-->" + Repeated("</a>", 40) + "</SITE>"},
+     "<SITE NAME=\"Default\">" + Repeated("<a>", 29) + "<b/><!--c-->" + Repeated("</a>", 29) + "</SITE>"},
     {"names outside the schema, long ones among them",
      "<SITE NAME=\"Default\"><" + std::string(3000, 'n') + " " + std::string(2000, 'm') + "=\"1\"/>"
          + Repeated("<q/>", 300) + "</SITE>"},

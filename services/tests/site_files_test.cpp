@@ -161,7 +161,7 @@ TEST_F(ASiteFile, ThatCannotBeImportedIsTracedInOneLineAndNothingGoesToStderr)
         {"<CONFIG><SITE NAME=\"Default\"" + attributes + "/></CONFIG>",
          "0x80004004 - an element has more than 16 attributes and namespace declarations"},
         {"<CONFIG><SITE NAME=\"Default\">" + elements + "</SITE></CONFIG>",
-         "0x80004004 - it would take the parser more than 64 MB, more than its size allows (16 MiB and 24 bytes for "
+         "0x80004004 - it would take the parser more than 38 MB, more than its size allows (4 MiB and 17 bytes for "
          "each of its bytes)"},
         {"<!DOCTYPE CONFIG [<!ATTLIST a xmlns:p CDATA \"urn:p\">]><CONFIG/>",
          "0x80004004 - its document type declares attributes, which no site file does"},
