@@ -130,12 +130,14 @@ HRESULT parseSite(ParseInput &input, std::uint64_t bytes, UniqueDoc *document, s
     UniqueDoc parsed;
     std::string parseError;
     std::string_view limit;
+    bool malformed = false;
     {
         const XmlParseErrors errors;
         input.errors = &errors;
         parsed.reset(xmlCtxtReadIO(context.get(), readChunk, nullptr, &input, nullptr, nullptr, options));
         parseError = errors.first();
         limit = limitPassed(errors);
+        malformed = errors.malformed();
     }
     *weight = admission.cost();
     if (input.readError != 0) {
@@ -150,7 +152,10 @@ HRESULT parseSite(ParseInput &input, std::uint64_t bytes, UniqueDoc *document, s
         *failure = admission.reason().empty() ? "it would cost the parser too much" : admission.reason();
         return E_ABORT;
     }
-    if (!parsed || !context->wellFormed || !context->nsWellFormed) {
+    // A default namespace whose URI is not absolute is only a warning to libxml2, but the reader
+    // gives the parser no more of the file after it: such a file is refused whether or not the
+    // parser had the rest of it by then, not admitted or refused by where its reads fell.
+    if (!parsed || !context->wellFormed || !context->nsWellFormed || malformed) {
         if (!limit.empty())
             *failure = limit;
         else

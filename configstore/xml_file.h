@@ -27,7 +27,8 @@ namespace configstore {
 inline constexpr std::uint64_t kMaxSiteFileBytes = 16U << 20U;
 
 // S_OK and the document; STG_E_FILENOTFOUND when the file cannot be read or is no regular file
-// (a folder, a device, a pipe); E_ABORT when it is not well-formed (namespace errors included),
+// (a folder, a device, a pipe); E_ABORT when it is not well-formed (namespace errors included,
+// and a default namespace whose URI is not absolute),
 // larger than kMaxSiteFileBytes (also when it grows past that while it is read), or refused by
 // SiteFileAdmission. `*failure` says why in words for a trace line ("line 3: Opening and ending
 // tag mismatch: SITE line 1 and CONFIG", "it is a folder"), and is left alone on success. The

@@ -107,6 +107,9 @@ const ImportCase kImportCases[] = {
     {"mismatched tags", "<CONFIG>" + kSite + "</CONFIGX>", E_ABORT},
     {"undeclared entity", "<CONFIG><SITE NAME=\"Default\">&secret;</SITE></CONFIG>", E_ABORT},
     {"undeclared namespace prefix", "<CONFIG><x:SITE NAME=\"Default\"/></CONFIG>", E_ABORT},
+    // Only a warning to libxml2, after which no more of a file is read: refused however short.
+    {"a default namespace URI that is not absolute", "<CONFIG><SITE NAME=\"Default\" xmlns=\"relative\"/></CONFIG>",
+     E_ABORT},
     {"text only", "just some text", E_ABORT},
     {"binary garbage", std::string("\x00\xFF\xFE<", 4), E_ABORT},
     {"no site of that name", "<CONFIG><SITE NAME=\"Other\"/></CONFIG>", STG_E_FILENOTFOUND},
