@@ -8,7 +8,8 @@
 //   admission weighs it at is found here, at any size of file;
 // - the import itself (ImportSite of "Default", through the store) never takes more than a fixed
 //   multiple of the budget for the file's size, whether the file is admitted or refused;
-// - a file that CheckSiteText admits, ImportSite admits as well (the same parse decides both);
+// - a file that CheckSiteText admits, ImportSite admits as well (the same parse decides both), but
+//   for a site that refers to an entity, which the import refuses once it is parsed;
 // - the site imported, written as ExportSite writes it, is weighed off its tree (WeighWrittenSite)
 //   as a parse of the written file weighs it: the same verdict and, admitted, the same weight;
 // - the site imported nests no deeper, and has no more namespaces in scope at any element, than
@@ -153,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto importPeak = static_cast<std::uint64_t>(memory->peak() - beforeImport);
     FUZZ_CHECK(importPeak <= importBound, "no file, admitted or refused, takes libxml2 more than its budget allows");
     worstImportShare = std::max(worstImportShare, static_cast<double>(importPeak) / static_cast<double>(importBound));
+    // Past the parse, the import refuses a site that refers to an entity (a document type with an
+    // external subset makes an undeclared one no error to libxml2), and one it does not hold.
     if (checked == S_OK)
-        FUZZ_CHECK(imported == S_OK || imported == STG_E_FILENOTFOUND || imported == E_FAIL,
+        FUZZ_CHECK(imported == S_OK || imported == STG_E_FILENOTFOUND || imported == E_FAIL
+                       || (imported == E_ABORT && config.LastFileError() == "the site refers to an entity"),
                    "a file the check admits, the import admits");
     if (imported != S_OK)
         return 0;
