@@ -1,11 +1,11 @@
 #include "orvex_config.h"
 
 #include "site.h"
+#include "written_site_weight.h"
 #include "xml_file.h"
 #include "xml_tree.h"
 
 #include "platform/install_folder.h"
-#include "platform/xml_text.h"
 
 #include <climits>
 #include <new>
@@ -64,8 +64,11 @@ HRESULT OrvexConfig::NewSite(const std::string *siteName, std::shared_ptr<ISite>
     if (!m_root)
         return E_FAIL;
     // A name that no file can hold would make every later export unreadable.
-    if (!IsXmlText(*siteName))
+    m_lastFileError.clear();
+    if (const char *fault = SiteNameFault(*siteName)) {
+        m_lastFileError = fault;
         return E_INVALIDARG;
+    }
     xmlNodePtr site = findSite(*siteName);
     try {
         if (site == nullptr) {

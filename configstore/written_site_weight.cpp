@@ -2,6 +2,8 @@
 
 #include "site_file_weight.h"
 
+#include "platform/xml_text.h"
+
 #include <libxml/xmlstring.h>
 
 #include <algorithm>
@@ -382,6 +384,18 @@ WrittenWeight WeighWrittenSite(const xmlNode *site, std::uint64_t fileBytes)
         result.reason.clear();
     }
     return result;
+}
+
+const char *SiteNameFault(std::string_view name)
+{
+    if (const char *fault = XmlTextFault(name))
+        return fault;
+    // `<SITE NAME="name"`, in the store's document, which declares no encoding.
+    constexpr std::uint64_t kTagAroundName = std::string_view("<SITE NAME=\"\"").size();
+    if (kTagAroundName + attributeTextBytes(name, true) > SiteFileWeight::kMaxTagBytes)
+        return "written into a site file, its start tag would be longer than 9,900,000 bytes, more than libxml2 "
+               "reads back";
+    return nullptr;
 }
 
 } // namespace configstore

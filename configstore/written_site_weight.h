@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace configstore {
 
@@ -22,5 +23,10 @@ struct WrittenWeight
 
 // The site file of `site` being `fileBytes` long.
 [[nodiscard]] WrittenWeight WeighWrittenSite(const xmlNode *site, std::uint64_t fileBytes);
+
+// Why no site file could carry a site of that name, or nullptr: beside what no XML text may be,
+// a name whose start tag, as the save writes it (markup and every character beyond ASCII as a
+// reference), is longer than libxml2 reads back.
+[[nodiscard]] const char *SiteNameFault(std::string_view name);
 
 } // namespace configstore

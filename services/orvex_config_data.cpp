@@ -211,6 +211,9 @@ HRESULT OrvexConfigData::NewSite(const std::string *siteName)
     }
     std::shared_ptr<configstore::ISite> site;
     const HRESULT hr = m_store->NewSite(siteName, &site);
+    if (hr == E_INVALIDARG)
+        support::TraceError("Error Creating Site: its name cannot be kept in a site file: %s",
+                            m_store->LastFileError().c_str());
     return FAILED(hr) ? hr : S_OK;
 }
 

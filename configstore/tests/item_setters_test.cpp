@@ -198,6 +198,20 @@ TEST_F(AnItemSetter, RefusesTextsNoFileCouldHoldAndKeepsTheSiteImportable)
     const std::string badName = "site\x02";
     std::shared_ptr<ISite> refused;
     EXPECT_EQ(m_config.NewSite(&badName, &refused), E_INVALIDARG);
+    // The save writes a name into its start tag, each character beyond ASCII as a reference of six
+    // bytes: 1,650,000 of two bytes are 9,900,013 bytes of tag.
+    std::string wide;
+    for (int i = 0; i < 1650000; ++i)
+        wide += "\xC3\xA9";
+    EXPECT_EQ(m_config.NewSite(&wide, &refused), E_INVALIDARG);
+    EXPECT_EQ(m_config.LastFileError(), "written into a site file, its start tag would be longer than 9,900,000 "
+                                        "bytes, more than libxml2 reads back");
+    EXPECT_EQ(m_config.NewSite(&(wide = std::string(9899988, 'n')), &refused), E_INVALIDARG);
+    const std::string longest(9899987, 'n');
+    const std::string longestFile = path("longest.ovx");
+    ASSERT_EQ(m_config.NewSite(&longest, &refused), S_OK);
+    ASSERT_EQ(m_config.ExportSite(&longest, &longestFile), S_OK) << m_config.LastFileError();
+    ASSERT_EQ(m_config.ImportSite(&longest, &longestFile), S_OK) << m_config.LastFileError();
 
     const std::string name = "Default";
     const std::string file = path("kept.ovx");

@@ -11,7 +11,7 @@
 //   E_INVALIDARG when no site has that name (names compare exactly, case-sensitively).
 // NewSite: S_OK and the site of that name, created when there is none; E_INVALIDARG for a name
 //   that no file could hold (invalid UTF-8, control characters other than tab, CR and LF, more
-//   than 10,000,000 bytes).
+//   than 10,000,000 bytes, a start tag longer than 9,900,000 bytes as the save writes the name).
 // DeleteSite: S_OK when removed, S_FALSE when no site has that name.
 // ExportSite: writes a file holding a copy of the site; E_INVALIDARG for an unknown site; a
 //   write failure gives the failing call's errno as an HRESULT (a folder, a FIFO or a device in
@@ -24,7 +24,7 @@
 //   document type, or would cost libxml2 more than its size allows (SiteFileAdmission); E_FAIL
 //   when it has no root element. In each of these the site stays deleted. Files are parsed with
 //   no network access and no DTD or external entity loading.
-// LastFileError: why the last ImportSite, ExportSite or save failed, in words for the caller's
+// LastFileError: why the last ImportSite, ExportSite, save or NewSite failed, in words for the caller's
 //   trace ("line 3: Opening and ending tag mismatch: SITE line 1 and CONFIG", "it is a folder");
 //   empty after one that succeeded, and from a store that keeps no reasons.
 // LoadAndParse: S_OK; E_ACCESSDENIED when the install folder is unknown or too long for a path.

@@ -316,9 +316,16 @@ TEST_F(ASiteFile, ThatNoFileCouldCarryIsRefusedLeavingTheFilesAndTheSiteAsTheyWe
     const std::string tooLong(kMaxXmlTextBytes + 1, 'c');
     EXPECT_EQ(cameras->SetComment(1, 1, &tooLong), E_INVALIDARG);
     EXPECT_EQ(site.NewSite(&tooLong), E_INVALIDARG);
-    EXPECT_THAT(errorLines(), ::testing::ElementsAre(HasSubstr("Error Setting Comment of Camera 1 Preset 1: it is "
-                                                               "longer than 10,000,000 bytes"),
-                                                     HasSubstr("Error Creating Site: its name cannot be kept")));
+    std::string wideName;
+    for (int i = 0; i < 1650000; ++i)
+        wideName += "\xC3\xA9";
+    EXPECT_EQ(site.NewSite(&wideName), E_INVALIDARG);
+    EXPECT_THAT(errorLines(),
+                ::testing::ElementsAre(HasSubstr("Error Setting Comment of Camera 1 Preset 1: it is "
+                                                 "longer than 10,000,000 bytes"),
+                                       HasSubstr("Error Creating Site: its name cannot be kept"),
+                                       HasSubstr("Error Creating Site: its name cannot be kept in a site file: written "
+                                                 "into a site file, its start tag would be longer than 9,900,000 bytes")));
     EXPECT_EQ(snapshot(site), built);
 }
 
