@@ -86,6 +86,13 @@ void SiteFileWeight::refuse(std::string_view reason)
     }
 }
 
+bool SiteFileWeight::holds(bool within, std::string_view reason)
+{
+    if (!within)
+        refuse(reason);
+    return within;
+}
+
 void SiteFileWeight::noteToken(std::uint64_t bytes)
 {
     m_longestToken = std::max(m_longestToken, bytes);
@@ -113,10 +120,8 @@ bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported
         return true;
     }
     const std::string_view view(text);
-    if (isName && view.size() > kMaxNameBytes) {
-        refuse(kNameTooLongReason);
+    if (isName && !holds(view.size() <= kMaxNameBytes, kNameTooLongReason))
         return false;
-    }
     noteToken(view.size());
     if (imported != nullptr)
         *imported = importedName(view);
@@ -127,10 +132,8 @@ bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported
         refuse({});
         return false;
     }
-    if (added && m_names.size() > kMaxDistinctNames) {
-        refuse(kTooManyNames);
+    if (added && !holds(m_names.size() <= kMaxDistinctNames, kTooManyNames))
         return false;
-    }
     if (added && !charge(2 * (view.size() + 1) + kNameEntry))
         return false;
     // Only names of nodes: a URI or an ID is not one, and is weighed as one only once anyway.
@@ -141,40 +144,21 @@ bool SiteFileWeight::name(const char *text, bool isName, std::uint64_t *imported
 
 bool SiteFileWeight::textWithin(std::uint64_t bytes)
 {
-    if (bytes <= kMaxTextBytes)
-        return !m_refused;
-    refuse(kTextTooLongReason);
-    return false;
+    return holds(bytes <= kMaxTextBytes, kTextTooLongReason) && !m_refused;
 }
 
 bool SiteFileWeight::tagBeingRead(int declarationsAndAttributes, int namespacesInScope)
 {
-    if (m_refused)
-        return false;
-    if (declarationsAndAttributes > kMaxAttributesPerElement) {
-        refuse(kTooManyAttributes);
-        return false;
-    }
-    if (namespacesInScope > kMaxNamespacesInScope) {
-        refuse(kTooManyNamespaces);
-        return false;
-    }
-    return true;
+    return !m_refused && holds(declarationsAndAttributes <= kMaxAttributesPerElement, kTooManyAttributes)
+           && holds(namespacesInScope <= kMaxNamespacesInScope, kTooManyNamespaces);
 }
 
 bool SiteFileWeight::element(int depth, int namespacesInScope, int declarationsAndAttributes, std::uint64_t tagBytes,
                              const char *localname, const char *prefix)
 {
-    if (!tagBeingRead(declarationsAndAttributes, namespacesInScope))
+    if (!tagBeingRead(declarationsAndAttributes, namespacesInScope)
+        || !holds(tagBytes <= kMaxTagBytes, kTagTooLongReason) || !holds(depth <= kMaxDepth, kTooDeep))
         return false;
-    if (tagBytes > kMaxTagBytes) {
-        refuse(kTagTooLongReason);
-        return false;
-    }
-    if (depth > kMaxDepth) {
-        refuse(kTooDeep);
-        return false;
-    }
     std::uint64_t imported = 0;
     if (!name(localname, true, &imported) || (prefix != nullptr && !name(prefix)))
         return false;

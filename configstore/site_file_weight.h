@@ -139,6 +139,8 @@ public:
     [[nodiscard]] std::uint64_t budget() const { return m_budget; }
 
 private:
+    // `within`, after refusing the file with `reason` when it is not.
+    bool holds(bool within, std::string_view reason);
     // Adds `bytes` and checks the budget.
     bool charge(std::uint64_t bytes)
     {

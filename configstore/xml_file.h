@@ -12,6 +12,7 @@
 
 #include "xml_tree.h"
 
+#include "interfaces/configstore/iorvex_config.h"
 #include "platform/hresult.h"
 
 #include <cstdint>
@@ -20,11 +21,6 @@
 #include <string_view>
 
 namespace configstore {
-
-// Larger site files are refused before they are parsed, and never written, as the configuration
-// tool's own reader refuses them: a site takes about ten times its file's size in memory while
-// the service holds it (147 MB for a file of 14.6 MB).
-inline constexpr std::uint64_t kMaxSiteFileBytes = 16U << 20U;
 
 // S_OK and the document; STG_E_FILENOTFOUND when the file cannot be read or is no regular file
 // (a folder, a device, a pipe); E_ABORT when it is not well-formed (namespace errors included,

@@ -1,5 +1,6 @@
 #include "configtool/model/site_names.h"
 
+#include "interfaces/configstore/iorvex_config.h"
 #include "platform/regular_file.h"
 
 #include <QFile>
@@ -11,8 +12,6 @@ namespace configtool {
 
 namespace {
 
-// The largest site file the service imports: a larger one never reaches the question of its sites.
-constexpr std::size_t kMaxSiteFileBytes = 16U << 20U;
 constexpr int kNamesShown = 5;
 constexpr int kNameLength = 40;
 
@@ -28,7 +27,7 @@ QString quoted(const QString &name)
 std::optional<QStringList> SiteNamesIn(const QString &path)
 {
     std::string text;
-    if (ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSiteFileBytes, &text) != 0)
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), configstore::kMaxSiteFileBytes, &text) != 0)
         return std::nullopt;
     QXmlStreamReader reader(QByteArray::fromStdString(text));
     QStringList names;

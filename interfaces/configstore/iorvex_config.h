@@ -49,6 +49,11 @@
 
 namespace configstore {
 
+// Larger site files are refused before they are parsed, and never written, by the store and by
+// the configuration tool's own reading of a file's sites alike: a site takes about ten times its
+// file's size in memory while the service holds it (147 MB for a file of 14.6 MB).
+inline constexpr std::uint64_t kMaxSiteFileBytes = 16U << 20U;
+
 class ORVEX_INTERFACE IOrvexConfig
 {
 public:
