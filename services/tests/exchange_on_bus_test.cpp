@@ -446,6 +446,9 @@ TEST(AServiceOnTheBusDuringASiteExchange, CountsTheWaitAfterTheClearFromWhenTheU
     caller->enterEventLoopAsync();
 
     EXPECT_EQ(S_OK, steerCamera(*steering, kCameraCommands));
+    // The clear goes ahead of the camera commands: the unit takes it late only when it misses
+    // writes of it (each written again about 150 ms later).
+    unit.ignore('x', 3);
     std::atomic<bool> answered{false};
     sendSite(*comms, answered);
     ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
