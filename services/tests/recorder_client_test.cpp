@@ -109,10 +109,10 @@ TEST_F(ARecorderClient, SubscribesAnewWhenTheServiceStartsAgain)
         EXPECT_NE(std::string::npos, start.find("FuellingPositionID=1 EventID=4")) << start;
     }
     // The recorder is the service's client: the service stays past its grace (5 s of the
-    // service's clock, which no test time scale stretches). A stall cannot fail this, since a
-    // service that stays does so however long the wait; a service whose own loop a stall held
-    // for the whole 2 s margin would end late and could pass unseen, which an idle run shows.
-    std::this_thread::sleep_for(std::chrono::seconds(7));
+    // service's clock) and reports the unit again at its next cycle, 15 s on, with the versions
+    // the unit gave, which the probe it took for a repeat may have left out above. A stall
+    // cannot fail this: a service that stays goes on reporting.
+    EXPECT_EQ("OrvexOnline ver=\"ORVEX SIM 1.0 BOOT 1.0\"", lineStartingWith("OrvexOnline"));
     play("pump 4 2 1 2");
     const std::string later = lineStartingWith("OnStartFuelDelivery");
     EXPECT_NE(std::string::npos, later.find("FuellingPositionID=2 EventID=4")) << later;

@@ -157,6 +157,10 @@ TEST(AServiceOnTheBus, EndsWhenItsLastClientHasBeenGoneForTheGrace)
         owner = bus.ownerOf(*watcher, kService);
     }
     ASSERT_TRUE(cameWithinTheGrace) << "no client came within the grace: the machine stalled the test three times";
+    // That client keeps the service past the grace that its coming cut short. A stall cannot
+    // fail this: a service that stays does so however long the wait.
+    std::this_thread::sleep_for(kGrace + std::chrono::seconds(1));
+    EXPECT_EQ(owner, bus.ownerOf(*watcher, kService)) << "the service ended while a client was there";
 
     const auto leaving = std::chrono::steady_clock::now();
     last.reset();
