@@ -16,6 +16,8 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget *parent) : QLabel(paren
 void ElidedLabel::setWholeText(const QString &text)
 {
     m_whole = text;
+    // A screen reader would otherwise read the cut text that the label shows.
+    setAccessibleName(text);
     updateGeometry();
     fit();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A label whose text is cut to the label's width, with an ellipsis in the middle (a file name,
 // whose start and extension tell files apart) or at the end, and shown whole in its tool tip
-// when cut. Its size hint is the whole text, so a layout gives it what it needs when it can;
-// it may be made as narrow as its minimum width.
+// when cut; its accessible name is the whole text. Its size hint is the whole text, so a layout
+// gives it what it needs when it can; it may be made as narrow as its minimum width.
 //
 // User-interface thread only.
 

@@ -4,9 +4,9 @@
 #include "configtool/window/branding.h"
 #include "configtool/window/camera_type_dialog.h"
 #include "configtool/window/com_port_dialog.h"
-#include "configtool/window/elided_label.h"
 #include "configtool/window/messages_window.h"
 #include "configtool/window/options_dialog.h"
+#include "configtool/window/status_panel_row.h"
 
 #include "configtool/editors/camera_editor.h"
 #include "configtool/editors/camera_page.h"
@@ -40,7 +40,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -52,7 +51,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -62,7 +60,6 @@ namespace {
 
 // The window's client area, below its menu bar.
 constexpr QSize kClientSize(631, 423);
-constexpr std::array<int, 3> kPanelWidths = {300, 100, 100};
 // The splash screen stays this long after the window appeared.
 constexpr int kSplashMilliseconds = 2500;
 // The camera type of a tool that never had one chosen.
@@ -229,26 +226,8 @@ void FrmMain::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        // The activity's panel has its width and cuts a longer text at its end. The unit's
-        // panel takes the rest of the bar, and at least what its version needs; the site's
-        // panel widens for a longer file name into what the unit's can spare, and cuts it in
-        // the middle beyond that.
-        QLabel *panel = nullptr;
-        if (i == Unit)
-            panel = new QLabel(bar);
-        else
-            panel = new ElidedLabel(i == Site ? Qt::ElideMiddle : Qt::ElideRight, bar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        if (i == Activity)
-            panel->setFixedWidth(kPanelWidths[i]);
-        else
-            panel->setMinimumWidth(kPanelWidths[i]);
-        bar->addWidget(panel, i == Unit ? 1 : 0);
-        m_panels[i] = panel;
-    }
+    m_panelRow = new StatusPanelRow(bar);
+    bar->addWidget(m_panelRow, 1);
 }
 
 void FrmMain::createTabs()
@@ -380,29 +359,16 @@ void FrmMain::applyCommandState(const CommandState &state)
 
 void FrmMain::setPanelText(Panel panel, const QString &text)
 {
-    const auto index = static_cast<std::size_t>(panel);
-    if (panel == Unit) {
-        // What the unit's panel says is never cut: it keeps the room its text needs.
-        QLabel *label = m_panels[index];
-        label->setText(text);
-        label->setMinimumWidth(std::max(kPanelWidths[index], label->sizeHint().width()));
-        return;
-    }
-    auto *label = static_cast<ElidedLabel *>(m_panels[index]);
     // A site file's panel tells its whole path.
     const bool siteFile = panel == Site && m_manager && m_manager->IsSiteOpen()
                           && !m_manager->IsNewSite();
-    label->setTipWhenCut(siteFile ? QDir::toNativeSeparators(m_manager->GetSiteFile())
-                                  : QString());
-    label->setWholeText(text);
+    m_panelRow->setText(panel, text,
+                        siteFile ? QDir::toNativeSeparators(m_manager->GetSiteFile()) : QString());
 }
 
 QString FrmMain::panelText(Panel panel) const
 {
-    const auto index = static_cast<std::size_t>(panel);
-    if (panel == Unit)
-        return m_panels[index]->text();
-    return static_cast<ElidedLabel *>(m_panels[index])->wholeText();
+    return m_panelRow->text(panel);
 }
 
 void FrmMain::beginWaitCursor()

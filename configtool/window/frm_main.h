@@ -28,7 +28,6 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QTabWidget;
 
 namespace configtool {
@@ -42,6 +41,7 @@ class OptionsDialog;
 class OrvexConfigManager;
 class OrvexMetaData;
 class ServiceBackend;
+class StatusPanelRow;
 class ThreadsafeStringQueue;
 
 class FrmMain : public QMainWindow, public ToolHost, public StatusPanels
@@ -150,7 +150,7 @@ private:
     std::array<BaseEditor *, kTabSheets.size()> m_editors{};
 
     QTabWidget *m_pageControl = nullptr;
-    std::array<QLabel *, 3> m_panels{};
+    StatusPanelRow *m_panelRow = nullptr;
     QAction *m_viewMessages = nullptr;
     struct Command
     {

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace configtool {
 namespace {
@@ -288,6 +289,88 @@ TEST_F(AMainWindow, ShowsTheSiteFileNameWholeOrCutInTheMiddleWithItsPathAsTheTip
     EXPECT_TRUE(fits(unit));
     EXPECT_LE(site->geometry().right(), unit->geometry().left());
     testing::saveScreenshot(*window, QStringLiteral("main-window-long-site-name"));
+}
+
+// A long message, a long site file name and the unit online with a long version: at the window's
+// default and smallest sizes the three panels lie side by side inside the bar, none over another,
+// and each shows what it has room for, cut with an ellipsis; a cut text is whole in the panel's
+// tool tip (the site's: its path) and in its accessible name.
+TEST_F(AMainWindow, KeepsItsStatusPanelsApartAndTellsTheWholeOfWhatTheyCut)
+{
+    ASSERT_TRUE(start());
+    QStatusBar *bar = window->statusBar();
+    std::array<QLabel *, 3> panels{};
+    for (int i = 0; i < 3; ++i) {
+        panels[i] = window->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_NE(panels[i], nullptr) << i;
+    }
+    const QString path = makeSiteFile(QStringLiteral("SampleForecourt of the north canopy.ovx"));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window->panelText(StatusPanels::Unit) == QStringLiteral("Offline"); }));
+    const QString message = QStringLiteral("Camera 2 is busy: Device or resource busy "
+                                           "(0x80070010); the move to preset 3 was not sent");
+    const QString unit = QStringLiteral("Online ORVEX SIM 1.0 BOOT 1.0 SERIAL 0042-7781-AB");
+    window->setPanelText(StatusPanels::Activity, message);
+    window->setPanelText(StatusPanels::Unit, unit);
+    const std::array<QString, 3> whole = {message, QFileInfo(path).fileName(), unit};
+    const std::array<QString, 3> tips = {message, path, unit};
+
+    const QSize defaultSize = window->size();
+    const std::vector<std::pair<QSize, QString>> sizes = {
+        {defaultSize, QStringLiteral("main-window-status-default-size")},
+        {window->minimumSize(), QStringLiteral("main-window-status-smallest-size")}};
+    for (const auto &[size, name] : sizes) {
+        SCOPED_TRACE(name.toStdString());
+        window->resize(size);
+        QCoreApplication::processEvents(); // the status bar's layout
+        testing::saveScreenshot(*window, name);
+        const auto inBar = [&](QLabel *panel) {
+            return QRect(panel->mapTo(bar, QPoint(0, 0)), panel->size());
+        };
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QRect at = inBar(panels[i]);
+            EXPECT_TRUE(panels[i]->isVisible());
+            EXPECT_GT(at.width(), 0);
+            EXPECT_TRUE(bar->rect().contains(at)) << at.x() << "+" << at.width() << " in "
+                                                  << bar->width();
+            if (i > 0) {
+                EXPECT_GT(at.left(), inBar(panels[i - 1]).right())
+                    << "panel " << i << " from x=" << at.left() << " covers panel " << i - 1
+                    << " to x=" << inBar(panels[i - 1]).right();
+            }
+            // What the panel shows fits inside its frame.
+            EXPECT_LE(panels[i]->fontMetrics().horizontalAdvance(panels[i]->text()),
+                      panels[i]->contentsRect().width())
+                << panels[i]->text().toStdString();
+            EXPECT_EQ(window->panelText(static_cast<StatusPanels::Panel>(i)).toStdString(),
+                      whole[i].toStdString());
+            EXPECT_EQ(panels[i]->accessibleName().toStdString(), whole[i].toStdString());
+            if (panels[i]->text() == whole[i]) {
+                EXPECT_TRUE(panels[i]->toolTip().isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(panels[i]->text().contains(QChar(0x2026)))
+                << panels[i]->text().toStdString();
+            EXPECT_EQ(panels[i]->toolTip().toStdString(), tips[i].toStdString());
+        }
+        // The message is cut at its end, the file name in the middle.
+        EXPECT_TRUE(panels[0]->text().startsWith(QStringLiteral("Camera 2 is busy")));
+        EXPECT_TRUE(panels[1]->text().startsWith(QStringLiteral("Samp")));
+        EXPECT_TRUE(panels[1]->text().endsWith(QStringLiteral(".ovx")));
+        EXPECT_TRUE(panels[2]->text().startsWith(QStringLiteral("Online ORVEX")));
+    }
+
+    // Texts that fit are shown whole, without a tip, and say the same to a screen reader.
+    window->setPanelText(StatusPanels::Activity, QStringLiteral("Saving Site "));
+    window->setPanelText(StatusPanels::Unit, QStringLiteral("Offline"));
+    QCoreApplication::processEvents();
+    for (const int i : {0, 2}) {
+        EXPECT_EQ(panels[i]->text(), window->panelText(static_cast<StatusPanels::Panel>(i)));
+        EXPECT_TRUE(panels[i]->toolTip().isEmpty()) << i;
+        EXPECT_EQ(panels[i]->accessibleName().toStdString(), panels[i]->text().toStdString())
+            << i;
+    }
 }
 
 TEST_F(AMainWindow, EndsItsStartWhenTheServiceCannotBeReached)
