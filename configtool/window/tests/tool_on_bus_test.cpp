@@ -7,6 +7,8 @@
 #include "configtool/window/messages_window.h"
 #include "configtool/window/tool_program.h"
 
+#include "configtool/editors/mgrid.h"
+
 #include "configtool/model/bus_service_backend.h"
 #include "configtool/model/orvex_config_manager.h"
 #include "configtool/testing/recording_host.h"
@@ -18,10 +20,13 @@
 #include "tools/unit-sim/unit_tables.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -268,8 +273,8 @@ TEST_F(ATool, SendsAndRetrievesTimesAsTheTimingsTabShowsThem)
 
 // A site file whose TIMES holds one dwell time (a seed of the import fuzzer) imports, but the
 // service cannot load it: the box names the file and the service's reason, and File > New then
-// makes a new site at once. The sample site the package ships opens, and saves under another
-// name, without a box.
+// makes a new site at once. The sample site the package ships opens, with its POS turning camera 2
+// to the shop counter, and saves under another name, without a box.
 TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEX_SOURCE_DIR "/fuzz/corpus/site_import/small.ovx"),
@@ -325,6 +330,18 @@ TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
     EXPECT_EQ(count, 4);
     window.findChild<QPushButton *>(QStringLiteral("BtnNextDevices"))->click();
     testing::saveScreenshot(window, QStringLiteral("tool-sample-site-cameras"));
+    // Its POS turns camera 2 to the shop counter, as its comment says.
+    window.pageControl()->setCurrentIndex(static_cast<int>(Tab::POSes));
+    auto *grid = window.pageControl()->currentWidget()->findChild<Mgrid *>();
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 1).center());
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("LblPOSSelected"))->text(),
+              QStringLiteral("POS 1"));
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("CmbPOSSelectCamera"))->currentText(),
+              QStringLiteral("2"));
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("CmbPOSPreset"))->currentText(),
+              QStringLiteral("3 - Shop counter"));
+    testing::saveScreenshot(window, QStringLiteral("tool-sample-site-pos"));
     chooser.paths.push_back(dataFile("MyForecourt.ovx"));
     trigger("MenuSaveAs");
     EXPECT_TRUE(QFileInfo::exists(dataFile("MyForecourt.ovx")));
