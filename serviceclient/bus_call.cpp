@@ -3,9 +3,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QObject>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace serviceclient {
 
 QString ErrorText(const QDBusError &error)
@@ -15,17 +12,6 @@ QString ErrorText(const QDBusError &error)
     if (error.type() == QDBusError::AccessDenied)
         return AccessDeniedText();
     return error.message().isEmpty() ? error.name() : error.message();
-}
-
-QString AccessDeniedText()
-{
-    const passwd *user = ::getpwuid(::geteuid());
-    const QString account = user != nullptr ? QString::fromLocal8Bit(user->pw_name)
-                                            : QString::number(::geteuid());
-    return QStringLiteral("The account %1 may not use OrvexServices. An administrator adds it to "
-                          "group orvex (sudo adduser %1 orvex); it may then use the service from "
-                          "its next login.")
-        .arg(account);
 }
 
 HRESULT ResultOf(const QDBusMessage &reply, QString *text)

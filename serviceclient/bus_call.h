@@ -9,6 +9,8 @@
 // Errors: the Check functions throw CallError, whose text is the bus's own message for an error
 // reply and DescribeResult's text for a failed result; ResultOf never throws.
 
+#include "serviceclient/account_access.h"
+
 #include "platform/com_error.h"
 
 #include <QDBusError>
@@ -45,8 +47,6 @@ private:
 // The readable text of an error reply: the bus's message, else the error's name; for a call
 // the bus's policy refused, AccessDeniedText.
 [[nodiscard]] QString ErrorText(const QDBusError &error);
-// That this process's account may not use the service, and how an administrator lets it.
-[[nodiscard]] QString AccessDeniedText();
 
 // The result code of `reply`: its first output when it is an answer that starts with one,
 // kBusCallFailed for an error reply, E_UNEXPECTED for any other answer. `text`, when given,

@@ -5,7 +5,9 @@
 #include "configtool/window/single_instance.h"
 #include "configtool/window/splash_screen.h"
 
+#include "configtool/model/prompter.h"
 #include "platform/install_folder.h"
+#include "serviceclient/account_access.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -30,6 +32,13 @@ ToolProgram::~ToolProgram()
 ToolProgram::Outcome ToolProgram::claim(const QStringList &arguments)
 {
     m_installFolder = QString::fromStdString(InstallFolder());
+    // The installed folder is its group's alone (2770, group orvex): an account outside the group
+    // meets that before the bus's policy refuses it, and is told the same, once.
+    if (const QString group = serviceclient::RefusingGroup(m_installFolder); !group.isEmpty()) {
+        m_prompter.error(QStringLiteral("Unable to read %1\n%2")
+                             .arg(m_installFolder, serviceclient::AccessDeniedText(group)));
+        return Outcome::Failed;
+    }
     m_branding = std::make_unique<Branding>(m_installFolder);
     m_files.clear();
     if (!arguments.isEmpty())

@@ -40,8 +40,10 @@ public:
     ToolProgram(const ToolProgram &) = delete;
     ToolProgram &operator=(const ToolProgram &) = delete;
 
-    // The single instance. `arguments` are the command line's, without the program's name; the
-    // first names a file, made absolute here (the service opens it in its own working folder).
+    // The install folder and the single instance. An account that the install folder's group
+    // keeps out is told which group and how to join it, and the start fails. `arguments` are the
+    // command line's, without the program's name; the first names a file, made absolute here
+    // (the service opens it in its own working folder).
     Outcome claim(const QStringList &arguments);
     // The splash, the main window and its start-up on the service, and the open requests.
     Outcome start(ServiceBackend &backend);
