@@ -37,6 +37,8 @@ const RefusalCase kRefusalCases[] = {
     {"the installed folder, to a member", k2770, "daemon", k0755, true, false, ""},
     {"a folder above it of the group alone", k0755, "daemon",
      fs::perms::owner_all | fs::perms::group_exec, false, false, "daemon"},
+    {"a folder above it that others may pass but not list", k0755, "daemon",
+     fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, false, false, ""},
     {"a folder of its owner alone: no group lets anyone in", fs::perms::owner_all, "daemon", k0755,
      false, false, ""},
     {"a folder the group may enter but not list", fs::perms::owner_all | fs::perms::group_exec,

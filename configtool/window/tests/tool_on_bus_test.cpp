@@ -335,12 +335,16 @@ TEST_F(ATool, SaysWhyASiteCannotBeLoadedMakesANewSiteAfterItAndOpensTheSample)
     auto *grid = window.pageControl()->currentWidget()->findChild<Mgrid *>();
     ASSERT_NE(grid, nullptr);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(0, 1).center());
-    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("LblPOSSelected"))->text(),
-              QStringLiteral("POS 1"));
-    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("CmbPOSSelectCamera"))->currentText(),
-              QStringLiteral("2"));
-    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("CmbPOSPreset"))->currentText(),
-              QStringLiteral("3 - Shop counter"));
+    const auto shownIn = [&](const char *name) {
+        QWidget *control = window.findChild<QWidget *>(QLatin1String(name));
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            return combo->currentText().toStdString();
+        auto *label = qobject_cast<QLabel *>(control);
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    EXPECT_EQ(shownIn("LblPOSSelected"), "POS 1");
+    EXPECT_EQ(shownIn("CmbPOSSelectCamera"), "2");
+    EXPECT_EQ(shownIn("CmbPOSPreset"), "3 - Shop counter");
     testing::saveScreenshot(window, QStringLiteral("tool-sample-site-pos"));
     chooser.paths.push_back(dataFile("MyForecourt.ovx"));
     trigger("MenuSaveAs");
