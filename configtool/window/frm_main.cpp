@@ -51,7 +51,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-
 #include <sys/stat.h>
 
 namespace configtool {
