@@ -63,17 +63,27 @@ inline std::string EmptyAttributesText(int elements, int attributes)
 }
 
 // A file of `bytes` bytes: `declarations`, the site "Default" holding an element X (with
-// `attributes`) of `count` copies of `unit`, and blanks before it all to make up the size (blanks
-// outside the root cost libxml2 nothing). Empty when the copies do not fit.
+// `attributes`) of `count` copies of `unit`, in a CONFIG with `rootAttributes`, and blanks before
+// it all to make up the size (blanks outside the root cost libxml2 nothing). Empty when the copies
+// do not fit.
 inline std::string PaddedSiteText(std::size_t bytes, const std::string &declarations,
-                                  const std::string &unit, std::size_t count, const std::string &attributes = "")
+                                  const std::string &unit, std::size_t count, const std::string &attributes = "",
+                                  const std::string &rootAttributes = "")
 {
-    const std::string head = "<CONFIG><SITE NAME=\"Default\"><X" + attributes + ">";
+    const std::string head = "<CONFIG" + rootAttributes + "><SITE NAME=\"Default\"><X" + attributes + ">";
     const std::string tail = "</X></SITE></CONFIG>";
     const std::size_t used = declarations.size() + head.size() + unit.size() * count + tail.size();
     if (used > bytes)
         return {};
     return std::string(bytes - used, ' ') + declarations + head + Repeated(unit, count) + tail;
+}
+
+// The site "P" of `elements` empty elements `<p:a/>` whose namespace, of a URI `uriBytes` long,
+// CONFIG declares, above the site. 40,000 bytes and 25,000 elements make 0.19 MB.
+inline std::string NamespaceAboveSiteText(std::size_t uriBytes, std::size_t elements)
+{
+    return "<?xml version=\"1.0\"?><CONFIG xmlns:p=\"urn:" + std::string(uriBytes - 4, 'u')
+           + "\"><SITE NAME=\"P\">" + Repeated("<p:a/>", elements) + "</SITE></CONFIG>";
 }
 
 // A site "P" of `cameras` cameras numbered from 0, each of one `<PRESET/>` without NUMBER, and

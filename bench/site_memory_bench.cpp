@@ -14,7 +14,9 @@
 // the large site; the file of 8,616 elements of 256 empty attributes (16.77 MB), which libxml2
 // builds in about 500 MB; and, for each kind of node (and of namespace lookup), the costliest
 // file the import lets through: of the bound's size (16 MiB), with about as many copies of the
-// kind as the admission admits, found by asking the admission itself. Counters: file_mb,
+// kind as the admission admits, found by asking the admission itself; and files whose site uses
+// namespaces that CONFIG declares, above it (the adoption into the store's document declares each
+// of them on the site, once). Counters: file_mb,
 // import_ms, import_cpu_ms (of the thread), peak_growth_mb (the peak of VmRSS during the import
 // over VmRSS before it), held_growth_mb (VmRSS after it over before), admitted (1 when the import
 // gave S_OK).
@@ -111,21 +113,22 @@ BENCHMARK(BM_LargeSiteMemory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The file of `count` copies of `unit` in an element X of `attributes` that PaddedSiteText makes
-// at the bound on site files, for about the largest count that the import admits, found by asking
+// The file of `count` copies of `unit` in an element X of `attributes`, in a CONFIG of
+// `rootAttributes`, that PaddedSiteText makes at the bound on site files, for about the largest count that the import admits, found by asking
 // the admission itself: it weighs a few copies, and the count follows from the budget, then is
 // lowered until admitted.
-std::string costliestAdmitted(const std::string &unit, const std::string &attributes = "")
+std::string costliestAdmitted(const std::string &unit, const std::string &attributes = "",
+                              const std::string &rootAttributes = "")
 {
     const auto text = [&](std::size_t count) {
-        return bench::PaddedSiteText(configstore::kMaxSiteFileBytes, "", unit, count, attributes);
+        return bench::PaddedSiteText(configstore::kMaxSiteFileBytes, "", unit, count, attributes, rootAttributes);
     };
     const auto weightOf = [&](std::size_t count) {
         std::string failure;
         std::uint64_t weight = 0;
         // Without the blanks before the root, which weigh nothing.
-        const std::string copies = "<CONFIG><SITE NAME=\"Default\"><X" + attributes + ">" + bench::Repeated(unit, count)
-                                   + "</X></SITE></CONFIG>";
+        const std::string copies = "<CONFIG" + rootAttributes + "><SITE NAME=\"Default\"><X" + attributes + ">"
+                                   + bench::Repeated(unit, count) + "</X></SITE></CONFIG>";
         (void)configstore::CheckSiteText(copies, &failure, &weight);
         return weight;
     };
@@ -154,12 +157,17 @@ struct ImportCase
 const std::vector<ImportCase> &importCases()
 {
     static const std::vector<ImportCase> cases = [] {
-        const auto costliest = [](const char *label, std::string unit, std::string attributes = "") {
-            return ImportCase{label, "Default", [=] { return costliestAdmitted(unit, attributes); }, true};
+        const auto costliest = [](const char *label, std::string unit, std::string attributes = "",
+                                  std::string rootAttributes = "") {
+            return ImportCase{label, "Default",
+                              [=] { return costliestAdmitted(unit, attributes, rootAttributes); }, true};
         };
         std::string namespaces;
         for (int i = 0; i < configstore::SiteFileWeight::kMaxNamespacesInScope; ++i)
             namespaces += " xmlns:n" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+        std::string namespacesAbove;
+        for (int i = 0; i < configstore::SiteFileWeight::kMaxAttributesPerElement - 1; ++i)
+            namespacesAbove += " xmlns:n" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
         // CONFIG, SITE and X stand above a copy.
         const int deepest = configstore::SiteFileWeight::kMaxDepth - 3;
         return std::vector<ImportCase>{
@@ -192,6 +200,22 @@ const std::vector<ImportCase> &importCases()
                           return attributes;
                       }() + "/>",
                       namespaces),
+            // Namespaces that CONFIG declares, above the imported site, which its elements use.
+            {"one namespace of 40,000 bytes above the site, used by 25,000 elements (0.19 MB)", "P",
+             [] { return bench::NamespaceAboveSiteText(40000, 25000); }, true},
+            {"16 MiB of elements under a short namespace above the site", "P",
+             [] { return bench::NamespaceAboveSiteText(8, (configstore::kMaxSiteFileBytes - 100) / 6); }, false},
+            costliest("prefixed elements under a namespace of 40,000 bytes above the site", "<p:a/>", "",
+                      " xmlns:p=\"urn:" + std::string(39996, 'u') + "\""),
+            // The site's element takes its NAME and, once imported, a declaration of each: 15.
+            costliest("elements of 15 prefixed attributes under as many namespaces above the site",
+                      "<n0:a" + [] {
+                          std::string attributes;
+                          for (int i = 0; i < configstore::SiteFileWeight::kMaxAttributesPerElement - 1; ++i)
+                              attributes += " n" + std::to_string(i) + ":b=\"\"";
+                          return attributes;
+                      }() + "/>",
+                      "", namespacesAbove),
         };
     }();
     return cases;

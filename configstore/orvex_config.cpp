@@ -1,6 +1,7 @@
 #include "orvex_config.h"
 
 #include "site.h"
+#include "site_file_weight.h"
 #include "written_site_weight.h"
 #include "xml_file.h"
 #include "xml_tree.h"
@@ -33,6 +34,19 @@ ProcessDocument &processDocument()
 {
     static ProcessDocument state;
     return state;
+}
+
+static_assert(SiteFileWeight::kMaxAttributesPerElement == 16, "the reason names the bound");
+
+// What the start tag of `element` holds: its attributes and namespace declarations.
+int attributesAndDeclarations(const xmlNode *element)
+{
+    int count = 0;
+    for (const xmlAttr *attribute = element->properties; attribute != nullptr; attribute = attribute->next)
+        ++count;
+    for (const xmlNs *ns = element->nsDef; ns != nullptr; ns = ns->next)
+        ++count;
+    return count;
 }
 
 xmlNodePtr appendRoot(xmlDocPtr doc)
@@ -136,8 +150,20 @@ HRESULT OrvexConfig::ImportSite(const std::string *siteName, const std::string *
         m_lastFileError = "the site refers to an entity";
         return E_ABORT;
     }
-    // Moved out of the file's document, which re-declares the namespaces the site uses from above
-    // it, so nothing of the site points into that document once it is freed.
+    // Declared on the site once, before the adoption would declare them on each element that uses
+    // them; the copies cost less than the admission charged for the declarations they copy.
+    const int declared = DeclareNamespacesFromAbove(site);
+    if (declared < 0) {
+        m_lastFileError = "out of memory";
+        return E_FAIL;
+    }
+    // What the export would refuse to write, the import refuses to take.
+    if (declared > 0 && attributesAndDeclarations(site) > SiteFileWeight::kMaxAttributesPerElement) {
+        m_lastFileError = kTooManyOnTheSiteReason;
+        return E_ABORT;
+    }
+    // Moved out of the file's document, so nothing of the site points into that document once it
+    // is freed.
     xmlUnlinkNode(site);
     if (!m_root.document()->adopt(loaded.get(), site, m_root.get())) {
         m_lastFileError = "the site could not be taken into the document";

@@ -13,6 +13,8 @@
 
 #include "interfaces/configstore/iorvex_config.h"
 
+#include <string_view>
+
 namespace configstore {
 
 class OrvexConfig final : public IOrvexConfig
@@ -28,6 +30,13 @@ public:
     HRESULT SaveSite() override;
     HRESULT SaveSiteFor(const std::string *siteName) override;
     [[nodiscard]] std::string LastFileError() const override { return m_lastFileError; }
+
+    // Why ImportSite refuses, with E_ABORT, a site whose file was admitted: the namespaces it uses
+    // from above it, declared on its element, would take that past the bound on attributes and
+    // declarations, and the export would not write it.
+    static constexpr std::string_view kTooManyOnTheSiteReason
+        = "the site's element would have more than 16 attributes and namespace declarations once the namespaces it "
+          "uses from above it are declared on it";
 
     // The element of the site of that name, or null; for the tests of what the store writes.
     [[nodiscard]] xmlNodePtr findSite(const std::string &name) const;

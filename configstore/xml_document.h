@@ -52,9 +52,11 @@ public:
     void remove(xmlNodePtr node);
 
     // Moves `node`, unlinked, from the document `source` into this one, to be linked under
-    // `parent` (whose namespaces it may use), as libxml2's adoption does: the namespaces it uses
-    // from above it are declared on it, and nothing of it points into `source` afterwards. False
-    // when libxml2 could not; the node is then gone (short of memory, left unfreed).
+    // `parent` (whose namespaces it may use), as libxml2's adoption does: a namespace it uses
+    // from its old place's ancestors is declared again on each element that uses it (so declare
+    // them on `node` first: DeclareNamespacesFromAbove), and nothing of it points into `source`
+    // afterwards. False when libxml2 could not; the node is then gone (short of memory, left
+    // unfreed).
     [[nodiscard]] bool adopt(xmlDocPtr source, xmlNodePtr node, xmlNodePtr parent);
 
     // Pinning is for NodeRef only. A node is pinned only once it is linked into this document or

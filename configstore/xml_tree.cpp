@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace configstore {
 
@@ -57,6 +58,37 @@ bool attributesReferToEntity(const xmlNode *element)
             if (part->type == XML_ENTITY_REF_NODE)
                 return true;
         }
+    }
+    return false;
+}
+
+// Runs `visit` on `top` and every element below it, depth first, without recursion or a stack
+// (files nest as deep as their author likes), each before its children, until it returns false;
+// whether none did.
+template <typename Visit> bool everyElementWithin(xmlNodePtr top, Visit &&visit)
+{
+    xmlNodePtr current = top;
+    for (;;) {
+        if (!visit(current))
+            return false;
+        if (const xmlNodePtr child = elementFrom(current->children); child != nullptr) {
+            current = child;
+            continue;
+        }
+        while (current != top && elementFrom(current->next) == nullptr)
+            current = current->parent;
+        if (current == top)
+            return true;
+        current = elementFrom(current->next);
+    }
+}
+
+// Whether `element` itself declares `prefix` (null: the default namespace).
+bool declaresPrefix(const xmlNode *element, const xmlChar *prefix)
+{
+    for (const xmlNs *ns = element->nsDef; ns != nullptr; ns = ns->next) {
+        if (xmlStrEqual(ns->prefix, prefix))
+            return true;
     }
     return false;
 }
@@ -233,21 +265,64 @@ bool PrepareImportedSite(xmlNodePtr site, std::span<const char *const> collectio
             || std::any_of(collections.begin(), collections.end(),
                            [&](const char *name) { return HasName(element, name); });
     };
-    // Depth first, without recursion or a stack: files nest as deep as their author likes.
-    xmlNodePtr current = site;
-    for (;;) {
-        if (attributesReferToEntity(current) || !prepareChildren(current, indented(current)))
-            return false;
-        if (const xmlNodePtr child = FirstElement(current); child != nullptr) {
-            current = child;
-            continue;
+    return everyElementWithin(site, [&](xmlNodePtr element) {
+        return !attributesReferToEntity(element) && prepareChildren(element, indented(element));
+    });
+}
+
+int DeclareNamespacesFromAbove(xmlNodePtr site)
+{
+    // Each declaration in scope above the site, and the one made on the site in its place once a
+    // use of it is met. A site file has at most 16 in scope.
+    struct FromAbove
+    {
+        xmlNsPtr above = nullptr;
+        xmlNsPtr onSite = nullptr;
+    };
+    std::vector<FromAbove> fromAbove;
+    try {
+        for (const xmlNode *above = site->parent; above != nullptr && above->type == XML_ELEMENT_NODE;
+             above = above->parent) {
+            for (xmlNsPtr ns = above->nsDef; ns != nullptr; ns = ns->next)
+                fromAbove.push_back({ns, nullptr});
         }
-        while (current != site && NextElement(current) == nullptr)
-            current = current->parent;
-        if (current == site)
-            return true;
-        current = NextElement(current);
+    } catch (const std::bad_alloc &) {
+        return -1;
     }
+    // A site file of the store's own has none: nothing to walk.
+    if (fromAbove.empty())
+        return 0;
+    int declared = 0;
+    const auto declareOnSite = [&](xmlNsPtr *use) {
+        if (*use == nullptr)
+            return true;
+        const auto known = std::find_if(fromAbove.begin(), fromAbove.end(),
+                                        [&](const FromAbove &candidate) { return candidate.above == *use; });
+        if (known == fromAbove.end())
+            return true;
+        if (known->onSite == nullptr) {
+            // A prefix the site declares itself hides the one above from all below it: a parsed
+            // tree never uses that one there, but a tree that did is left to the adoption.
+            if (declaresPrefix(site, (*use)->prefix))
+                return true;
+            known->onSite = xmlNewNs(site, (*use)->href, (*use)->prefix);
+            if (known->onSite == nullptr)
+                return false;
+            ++declared;
+        }
+        *use = known->onSite;
+        return true;
+    };
+    const bool whole = everyElementWithin(site, [&](xmlNodePtr element) {
+        if (!declareOnSite(&element->ns))
+            return false;
+        for (xmlAttrPtr attribute = element->properties; attribute != nullptr; attribute = attribute->next) {
+            if (!declareOnSite(&attribute->ns))
+                return false;
+        }
+        return true;
+    });
+    return whole ? declared : -1;
 }
 
 } // namespace configstore

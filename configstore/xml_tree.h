@@ -83,4 +83,14 @@ xmlNodePtr AppendValueElement(xmlNodePtr parent, const char *name, std::string_v
 //   texts (other elements without element children) are never touched.
 [[nodiscard]] bool PrepareImportedSite(xmlNodePtr site, std::span<const char *const> collections);
 
+// Declares on `site`, still linked in its file's tree, each namespace that it, its attributes or
+// anything below it use from a declaration above it, once, and points those uses at that
+// declaration. libxml2's adoption of the site into another document would otherwise declare such
+// a namespace again on every element that uses it, a copy of the URI each: one namespace of
+// 40,000 bytes that CONFIG declared, used by 25,000 empty elements of a file of 0.19 MB, held
+// 960 MB for as long as the site was stored. Declarations above that the site does not use are
+// not copied. Gives the number of namespaces declared on the site, or -1 when libxml2 had no
+// memory for one (the site is whole, but may still use some from above).
+[[nodiscard]] int DeclareNamespacesFromAbove(xmlNodePtr site);
+
 } // namespace configstore

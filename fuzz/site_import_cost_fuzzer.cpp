@@ -13,7 +13,11 @@
 // - the site imported, written as ExportSite writes it, is weighed off its tree (WeighWrittenSite)
 //   as a parse of the written file weighs it: the same verdict and, admitted, the same weight;
 // - the site imported nests no deeper, and has no more namespaces in scope at any element, than
-//   the admission's bounds (what libxml2's lookups of namespaces cost is bounded by the two).
+//   the admission's bounds (what libxml2's lookups of namespaces cost is bounded by the two);
+// - what the store holds once the site is imported is no more than what the admission weighed the
+//   whole file at (the parse's dictionary and buffers, which the weight includes, are gone by
+//   then): nothing of the file, a namespace declared above the site included, is copied into the
+//   store more often than the file holds it.
 
 #include "fuzz_support.h"
 
@@ -53,6 +57,9 @@ constexpr std::uint64_t kInputBytesFactor = 4;
 constexpr std::uint64_t kWeightFactor = 2;
 // The import's peak against the budget: the file's parse and the store's document together.
 constexpr std::uint64_t kBudgetFactor = 2;
+// What the store may hold beyond the site's nodes: the declaration of the XML namespace that
+// libxml2 makes in a document whose nodes use it.
+constexpr std::uint64_t kHeldAllowance = 1U << 10U;
 
 // The largest shares of their bounds that the parse's and the import's peaks took, and the
 // largest parse peak over its weight where the weight is past 1 MB (where the nodes outweigh the
@@ -60,6 +67,7 @@ constexpr std::uint64_t kBudgetFactor = 2;
 double worstParseShare = 0;
 double worstImportShare = 0;
 double worstOverWeight = 0;
+double worstHeldShare = 0;
 int deepest = 0;
 int mostNamespaces = 0;
 
@@ -102,9 +110,9 @@ void reportWorst()
 {
     std::fprintf(stderr,
                  "site_import_cost: largest parse peak %.3f of its bound, largest import peak %.4f of its "
-                 "bound, largest parse peak over a weight past 1 MB %.3f, deepest element %d, most namespaces in "
-                 "scope %d\n",
-                 worstParseShare, worstImportShare, worstOverWeight, deepest, mostNamespaces);
+                 "bound, largest parse peak over a weight past 1 MB %.3f, largest share of its bound the store held "
+                 "%.3f, deepest element %d, most namespaces in scope %d\n",
+                 worstParseShare, worstImportShare, worstOverWeight, worstHeldShare, deepest, mostNamespaces);
 }
 
 } // namespace
@@ -155,13 +163,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(importPeak <= importBound, "no file, admitted or refused, takes libxml2 more than its budget allows");
     worstImportShare = std::max(worstImportShare, static_cast<double>(importPeak) / static_cast<double>(importBound));
     // Past the parse, the import refuses a site that refers to an entity (a document type with an
-    // external subset makes an undeclared one no error to libxml2), and one it does not hold.
+    // external subset makes an undeclared one no error to libxml2), one whose element the namespaces
+    // it uses from above would take past the bound on attributes, and one it does not hold.
     if (checked == S_OK)
         FUZZ_CHECK(imported == S_OK || imported == STG_E_FILENOTFOUND || imported == E_FAIL
-                       || (imported == E_ABORT && config.LastFileError() == "the site refers to an entity"),
+                       || (imported == E_ABORT
+                           && (config.LastFileError() == "the site refers to an entity"
+                               || config.LastFileError() == OrvexConfig::kTooManyOnTheSiteReason)),
                    "a file the check admits, the import admits");
     if (imported != S_OK)
         return 0;
+    const auto held = static_cast<std::uint64_t>(memory->growth() - beforeImport);
+    const std::uint64_t heldBound = kHeldAllowance + weight;
+    FUZZ_CHECK(held <= heldBound, "the store holds no more of the site than the admission weighed its file at");
+    worstHeldShare = std::max(worstHeldShare, static_cast<double>(held) / static_cast<double>(heldBound));
 
     const xmlNodePtr site = config.findSite(name);
     FUZZ_CHECK(site != nullptr, "the imported site is in the store");

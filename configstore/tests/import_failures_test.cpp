@@ -99,6 +99,14 @@ std::string Declared(const std::string &element, int count, const std::string &d
     return text + ">]>";
 }
 
+// A site of `attributes` attributes beside its NAME whose elements use two namespaces that CONFIG
+// declares.
+std::string OnTheSiteWithTwoFromAbove(int attributes)
+{
+    return "<CONFIG xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"><SITE NAME=\"Default\"" + ManyAttributes(attributes)
+           + "><p:a/><q:a/></SITE></CONFIG>";
+}
+
 const ImportCase kImportCases[] = {
     {"missing file", std::nullopt, STG_E_FILENOTFOUND},
     {"empty file", "", E_ABORT},
@@ -137,6 +145,7 @@ const ImportCase kImportCases[] = {
     {"an element of 17 attributes",
      "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(16) + "/></CONFIG>", E_ABORT},
     {"17 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 17), E_ABORT},
+    {"a site's element of 17 attributes and namespaces used from above", OnTheSiteWithTwoFromAbove(14), E_ABORT},
     {"elements nested 33 deep", Nested("<a>", 31), E_ABORT},
     {"elements of more distinct names than a site file may use", Filled(Numbered("<z", "/>", 10000), 1), E_ABORT},
     {"processing instructions of as many names", Filled(Numbered("<?t", "?>", 10000), 1), E_ABORT},
@@ -179,6 +188,8 @@ const ImportCase kImportCases[] = {
     {"an element of 16 attributes",
      "<CONFIG><SITE NAME=\"Default\"" + ManyAttributes(15) + "/></CONFIG>", S_OK},
     {"16 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 16), S_OK},
+    // Namespaces that CONFIG declares are declared on the site once it is taken into the store.
+    {"a site's element of 16 attributes and namespaces used from above", OnTheSiteWithTwoFromAbove(13), S_OK},
     {"elements nested 32 deep", Nested("<a>", 30), S_OK},
     // libxml2's own dictionary would have refused it, beyond 10 MB in its pools.
     {"8,181 distinct names of 2,041 characters", DistinctNames(8181, 2041, 0), S_OK},
@@ -316,6 +327,9 @@ TEST_F(AnImport, NamesTheBoundAFileWentPast)
         {"17 namespaces in scope", Nested("<a xmlns:n=\"urn:n\">", 17),
          "more than 16 namespaces are in scope at an element"},
         {"33 elements deep", Nested("<a>", 31), "its elements are nested more than 32 deep"},
+        {"17 on the site once the namespaces it uses from above are declared on it", OnTheSiteWithTwoFromAbove(14),
+         "the site's element would have more than 16 attributes and namespace declarations once the namespaces it "
+         "uses from above it are declared on it"},
         {"8,193 distinct names", DistinctNames(8193, 8, 0), "it uses more than 8,192 distinct names"},
         {"elements of four bytes", Filled("<a/>", 800000),
          "it would take the parser more than 58 MB, more than its size allows (4 MiB and 17 bytes for each of its "

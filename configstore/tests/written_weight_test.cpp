@@ -42,6 +42,15 @@ const WrittenCase kWrittenCases[] = {
      "<SITE NAME=\"Default\" x:by=\"me\" xml:id=\"s&amp;1\" xml:lang=\"en\"><x:NOTE x:k=\"1\">kept</x:NOTE>"
      "<NOTE xmlns=\"urn:d\" xmlns:y=\"urn:y\"><y:A y:b=\"2\"/><B/></NOTE><C xmlns=\"\"/></SITE>",
      true, " xmlns:x=\"urn:x\" xmlns:z=\"urn:unused\""},
+    // Declared on the site once it is imported, which takes its element to the bound on attributes.
+    {"namespaces from above that take the site's element to 16 attributes and declarations",
+     "<SITE NAME=\"Default\"" + [] {
+         std::string attributes;
+         for (int i = 0; i < 13; ++i)
+             attributes += " a" + std::to_string(i) + "=\"1\"";
+         return attributes;
+     }() + "><p:A/><B><q:C q:d=\"1\"/></B></SITE>",
+     true, " xmlns:p=\"urn:p\" xmlns:q=\"urn:q\""},
     {"comments, instructions and CDATA sections",
      "<SITE NAME=\"Default\"><!-- one --><?pi data?><?bare?><?blank ?><A><![CDATA[x]]>  <![CDATA[]]]]><![CDATA[>y]]>"
      "<B/><![CDATA[]]></A><C><!----><D/>t<?p?>u</C></SITE>"},
