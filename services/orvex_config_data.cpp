@@ -159,12 +159,22 @@ HRESULT OrvexConfigData::loadStoredSite(const std::string &siteName)
 
 HRESULT OrvexConfigData::Save()
 {
-    if (!ready())
-        return E_UNEXPECTED;
+    if (!m_storage)
+        return refuseSave("the storage is not initialised");
+    if (!m_loaded)
+        return refuseSave("no site is loaded");
     // A site read from the unit into no stored site has nowhere to go.
     if (!m_site)
-        return E_UNEXPECTED;
+        return refuseSave("the site read from the unit has no stored site to be saved into");
     return saveStoredSite();
+}
+
+HRESULT OrvexConfigData::refuseSave(std::string reason)
+{
+    // No site is loaded, or none from the store: the trace names none.
+    support::TraceError("Error Saving Site: 0x%x - %s", static_cast<unsigned>(E_UNEXPECTED), reason.c_str());
+    m_errorDescription = std::move(reason);
+    return E_UNEXPECTED;
 }
 
 HRESULT OrvexConfigData::saveStoredSite()

@@ -131,6 +131,9 @@ private:
     // if it gave one, and keeps that reason (else the step and the code's text) for
     // GetErrorDescription; returns `hr`.
     HRESULT traceSaveFailure(HRESULT hr, const std::string &step, const std::string &reason = {});
+    // Traces a Save that the state refuses: "Error Saving Site: 0x8000ffff - <reason>", and keeps
+    // the reason for GetErrorDescription; returns E_UNEXPECTED.
+    HRESULT refuseSave(std::string reason);
     // Traces a failed import or export: "Error Importing Site "Default" from <file>: 0x80004004 -
     // <reason>", the store's reason or else the code's text, and keeps that reason for
     // GetErrorDescription.

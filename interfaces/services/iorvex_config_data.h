@@ -6,7 +6,7 @@
 // unit, which loads the site without a stored one). Members that need storage return
 // E_UNEXPECTED without it; the times, the Retrieve members and Save also need a loaded site.
 // Save also needs a stored site: a site read from the unit into no stored site is refused with
-// E_UNEXPECTED. Priorities of the times are 1 to 5 (E_INVALIDARG otherwise). Store failures
+// E_UNEXPECTED. Each refusal of Save gives its reason (GetErrorDescription). Priorities of the times are 1 to 5 (E_INVALIDARG otherwise). Store failures
 // come back as the store's own codes. Null pointers are E_POINTER.
 //
 // The tables handed out by the Retrieve members stay the same objects from InitializeStorage

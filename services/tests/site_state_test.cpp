@@ -98,6 +98,40 @@ TEST_F(TheSiteData, AnswersEveryMemberAsItsStateAllows)
     }
 }
 
+// Every Save that the state refuses says why, as a failed save of the site does: the client's
+// box has more to show than the code.
+TEST_F(TheSiteData, GivesTheReasonOfEachSaveItRefuses)
+{
+    const std::string noStorage = "the storage is not initialised";
+    const std::string noSite = "no site is loaded";
+    const struct
+    {
+        const char *legend;
+        State state;
+        std::function<void(OrvexConfigData &)> then;
+        std::string reason;
+    } cases[] = {
+        {"before InitializeStorage", State::Uninitialised, [](auto &) {}, noStorage},
+        {"with no site loaded", State::StorageReady, [](auto &) {}, noSite},
+        {"after UnloadSite", State::SiteLoaded, [](auto &s) { ASSERT_EQ(s.UnloadSite(), S_OK); }, noSite},
+        {"after UnInitializeStorage", State::SiteLoaded, [](auto &s) { ASSERT_EQ(s.UnInitializeStorage(), S_OK); },
+         noStorage},
+        {"with a site read from the unit into no stored site", State::ReadFromUnit, [](auto &) {},
+         "the site read from the unit has no stored site to be saved into"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.legend);
+        site.UnInitializeStorage();
+        enter(c.state);
+        c.then(site);
+        std::string reason;
+        (void)site.GetErrorDescription(&reason);
+        EXPECT_EQ(site.Save(), E_UNEXPECTED);
+        EXPECT_EQ(site.GetErrorDescription(&reason), S_OK);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
 TEST_F(TheSiteData, RefusesNullPointers)
 {
     enter(State::StorageReady);
