@@ -64,6 +64,7 @@ PresetPage::PresetPage(QWidget *parent) : QWidget(parent)
     SpnPresetsSelectPreset->setObjectName(QStringLiteral("SpnPresetsSelectPreset"));
     SpnPresetsSelectPreset->setRange(1, 1);
     SpnPresetsSelectPreset->setGeometry(left + 224, 8, 56, 24);
+    SpnPresetsSelectPreset->setAccessibleName(tr("Preset"));
 
     label(tr("Comment"), QRect(left, 40, 60, 24));
     TxtPresetComment = new QLineEdit(this);
@@ -78,14 +79,20 @@ PresetPage::PresetPage(QWidget *parent) : QWidget(parent)
                                     QRect(left + 190, 72, 90, 26));
 
     const QPoint pad(left, 112);
-    BtnPresetsUpLeft = moveButton("BtnPresetsUpLeft", 315, pad);
-    BtnPresetsUp = moveButton("BtnPresetsUp", 0, pad + QPoint(PadStep, 0));
-    BtnPresetsUpRight = moveButton("BtnPresetsUpRight", 45, pad + QPoint(2 * PadStep, 0));
-    BtnPresetsLeft = moveButton("BtnPresetsLeft", 270, pad + QPoint(0, PadStep));
-    BtnPresetsRight = moveButton("BtnPresetsRight", 90, pad + QPoint(2 * PadStep, PadStep));
-    BtnPresetsDownLeft = moveButton("BtnPresetsDownLeft", 225, pad + QPoint(0, 2 * PadStep));
-    BtnPresetsDown = moveButton("BtnPresetsDown", 180, pad + QPoint(PadStep, 2 * PadStep));
-    BtnPresetsDownRight = moveButton("BtnPresetsDownRight", 135,
+    // The arrows show no text: their names are what a screen reader says.
+    BtnPresetsUpLeft = moveButton("BtnPresetsUpLeft", tr("Move Up-Left"), 315, pad);
+    BtnPresetsUp = moveButton("BtnPresetsUp", tr("Move Up"), 0, pad + QPoint(PadStep, 0));
+    BtnPresetsUpRight = moveButton("BtnPresetsUpRight", tr("Move Up-Right"), 45,
+                                   pad + QPoint(2 * PadStep, 0));
+    BtnPresetsLeft = moveButton("BtnPresetsLeft", tr("Move Left"), 270,
+                                pad + QPoint(0, PadStep));
+    BtnPresetsRight = moveButton("BtnPresetsRight", tr("Move Right"), 90,
+                                 pad + QPoint(2 * PadStep, PadStep));
+    BtnPresetsDownLeft = moveButton("BtnPresetsDownLeft", tr("Move Down-Left"), 225,
+                                    pad + QPoint(0, 2 * PadStep));
+    BtnPresetsDown = moveButton("BtnPresetsDown", tr("Move Down"), 180,
+                                pad + QPoint(PadStep, 2 * PadStep));
+    BtnPresetsDownRight = moveButton("BtnPresetsDownRight", tr("Move Down-Right"), 135,
                                      pad + QPoint(2 * PadStep, 2 * PadStep));
 
     const int lens = left + 3 * PadStep + 10;
@@ -137,9 +144,11 @@ QPushButton *PresetPage::button(const char *name, const QString &text, const QRe
     return made;
 }
 
-QPushButton *PresetPage::moveButton(const char *name, int degrees, const QPoint &topLeft)
+QPushButton *PresetPage::moveButton(const char *name, const QString &accessibleName, int degrees,
+                                    const QPoint &topLeft)
 {
     QPushButton *made = button(name, QString(), QRect(topLeft, QSize(PadButton, PadButton)));
+    made->setAccessibleName(accessibleName);
     made->setIcon(arrowIcon(degrees));
     made->setIconSize(QSize(20, 20));
     return made;

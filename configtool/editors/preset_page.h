@@ -4,6 +4,8 @@
 // camera live (eight moves, lens and iris buttons, the auto and menu buttons, the speed). Each
 // control carries its component name as its objectName; the steering buttons and the camera
 // selector's "<<" and ">>" have no component names of their own and are named after what they do.
+// The arrows, which show no text, and the preset number carry accessible names ("Move Up-Right",
+// "Preset").
 
 #include <QWidget>
 
@@ -58,7 +60,8 @@ public:
 private:
     QLabel *label(const QString &text, const QRect &geometry);
     QPushButton *button(const char *name, const QString &text, const QRect &geometry);
-    QPushButton *moveButton(const char *name, int degrees, const QPoint &topLeft);
+    QPushButton *moveButton(const char *name, const QString &accessibleName, int degrees,
+                            const QPoint &topLeft);
 };
 
 } // namespace configtool

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <algorithm>
 
 namespace configtool {
@@ -266,6 +268,29 @@ TEST_F(APresetEditor, ShowsACameraWithPresetsForReview)
     EXPECT_EQ(presetNumber().value(), 4);
     EXPECT_EQ(comment().text(), "Shop door");
     testing::saveScreenshot(tool.presetPage, QStringLiteral("presets"));
+}
+
+// The arrows show only a picture and the preset number only a number: a screen reader, and a
+// test that drives the window by what it reads, find them by name.
+TEST_F(APresetEditor, NamesItsArrowsAndItsPresetNumberForAScreenReader)
+{
+    const std::pair<QWidget *, const char *> named[] = {
+        {tool.presetPage.BtnPresetsUpLeft, "Move Up-Left"},
+        {tool.presetPage.BtnPresetsUp, "Move Up"},
+        {tool.presetPage.BtnPresetsUpRight, "Move Up-Right"},
+        {tool.presetPage.BtnPresetsLeft, "Move Left"},
+        {tool.presetPage.BtnPresetsRight, "Move Right"},
+        {tool.presetPage.BtnPresetsDownLeft, "Move Down-Left"},
+        {tool.presetPage.BtnPresetsDown, "Move Down"},
+        {tool.presetPage.BtnPresetsDownRight, "Move Down-Right"},
+        {tool.presetPage.SpnPresetsSelectPreset, "Preset"},
+    };
+    for (const auto &[widget, name] : named) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromLatin1(name))
+            << widget->objectName().toStdString();
+    }
 }
 
 } // namespace
