@@ -1,9 +1,11 @@
 #pragma once
 // Camera steering over the bus (services::ICameraCtrl). The steering commands are sent without
-// waiting, so the window keeps painting while the service thread is busy; the service answers
-// them S_OK whatever the camera does, so a command counts as done once sent, and an answer the
-// bus refuses later goes to `onBusError`. SelectCamera waits for its answer, which carries the
-// transport's text.
+// waiting, so the window keeps painting while the service thread is busy: a member returns S_OK
+// once its call is on its way. The service's answer comes later: S_OK, or a refusal (a command
+// refused as busy while the camera commands waiting for the unit fill their bound, a value the
+// camera's commands cannot carry, a stopping service), or the bus's own refusal (no service, no
+// answer in time). startCommand hands it to the caller; the answer to a member called directly
+// is dropped. SelectCamera waits for its answer, which carries the transport's text.
 //
 // Ownership: keeps its proxy; must go before the ServiceBus it was made on. Threads: that bus's
 // thread only. Errors: SelectCamera raises CallError for an answer the bus refused.
@@ -15,6 +17,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -57,13 +61,22 @@ public:
                          std::string *result) override;
     HRESULT GoToPTZCoords(float pan, float tilt, float zoom) override;
 
-    // Told the bus's text when the answer to a command sent without waiting is an error.
-    std::function<void(const QString &text)> onBusError;
+    // A steering command's result and, for a failure, its readable text.
+    using Answered = std::function<void(HRESULT hr, const QString &text)>;
+    // Sends the one steering command that `command` calls on this object and hands its answer
+    // to `answered`, later on this thread, unless `context` (which must be given) or this object
+    // has gone by then. A command that makes no call of its own (SelectCamera, which waits, or
+    // none) is answered before this returns.
+    void startCommand(const std::function<HRESULT(services::ICameraCtrl &)> &command,
+                      QObject *context, Answered answered);
 
 private:
-    HRESULT send(const char *call, const QDBusPendingCall &pending);
+    HRESULT send(const QDBusPendingCall &pending);
 
     std::unique_ptr<OrgOrvexICameraCtrlInterface> m_proxy;
+    // Where the answer of the command being sent goes, set by startCommand for its call.
+    QPointer<QObject> m_answerContext;
+    Answered m_answered;
     // The context of the answers still to come; they are dropped once it is gone.
     QObject m_answers;
 };

@@ -27,6 +27,14 @@ QString presetText(int number)
 }
 
 using Move = HRESULT (services::ICameraCtrl::*)(std::int16_t);
+using Plain = HRESULT (services::ICameraCtrl::*)();
+
+template <typename Member> struct Steering
+{
+    QPushButton *button;
+    Member member;
+    const char *name;
+};
 
 } // namespace
 
@@ -35,7 +43,7 @@ PresetEditor::PresetEditor(OrvexConfigManager &manager, ToolHost &host, PresetPa
       m_page(page),
       m_presets(manager),
       m_cameraList(manager),
-      m_cameraCtrl(manager.GetCameraCtrl())
+      m_steering(manager)
 {
     setPanelControls({page.CmbPresetsSelectCamera, page.BtnPresetsPreviousCamera,
                       page.BtnPresetsNextCamera, page.BtnPresetsSetPreset,
@@ -76,62 +84,65 @@ PresetEditor::PresetEditor(OrvexConfigManager &manager, ToolHost &host, PresetPa
 
 void PresetEditor::connectSteering()
 {
-    const std::pair<QPushButton *, Move> moves[] = {
-        {m_page.BtnPresetsUp, &services::ICameraCtrl::MoveUp},
-        {m_page.BtnPresetsUpRight, &services::ICameraCtrl::MoveUpRight},
-        {m_page.BtnPresetsRight, &services::ICameraCtrl::MoveRight},
-        {m_page.BtnPresetsDownRight, &services::ICameraCtrl::MoveDownRight},
-        {m_page.BtnPresetsDown, &services::ICameraCtrl::MoveDown},
-        {m_page.BtnPresetsDownLeft, &services::ICameraCtrl::MoveDownLeft},
-        {m_page.BtnPresetsLeft, &services::ICameraCtrl::MoveLeft},
-        {m_page.BtnPresetsUpLeft, &services::ICameraCtrl::MoveUpLeft},
+    using Camera = services::ICameraCtrl;
+    using Kind = CameraSteering::Kind;
+    const Steering<Move> moves[] = {
+        {m_page.BtnPresetsUp, &Camera::MoveUp, "MoveUp"},
+        {m_page.BtnPresetsUpRight, &Camera::MoveUpRight, "MoveUpRight"},
+        {m_page.BtnPresetsRight, &Camera::MoveRight, "MoveRight"},
+        {m_page.BtnPresetsDownRight, &Camera::MoveDownRight, "MoveDownRight"},
+        {m_page.BtnPresetsDown, &Camera::MoveDown, "MoveDown"},
+        {m_page.BtnPresetsDownLeft, &Camera::MoveDownLeft, "MoveDownLeft"},
+        {m_page.BtnPresetsLeft, &Camera::MoveLeft, "MoveLeft"},
+        {m_page.BtnPresetsUpLeft, &Camera::MoveUpLeft, "MoveUpLeft"},
     };
-    const std::pair<QPushButton *, Move> lensMoves[] = {
-        {m_page.BtnPresetsZoomIn, &services::ICameraCtrl::ZoomIn},
-        {m_page.BtnPresetsZoomOut, &services::ICameraCtrl::ZoomOut},
-        {m_page.BtnPresetsFocusNear, &services::ICameraCtrl::FocusNear},
-        {m_page.BtnPresetsFocusFar, &services::ICameraCtrl::FocusFar},
+    const Steering<Move> lensMoves[] = {
+        {m_page.BtnPresetsZoomIn, &Camera::ZoomIn, "ZoomIn"},
+        {m_page.BtnPresetsZoomOut, &Camera::ZoomOut, "ZoomOut"},
+        {m_page.BtnPresetsFocusNear, &Camera::FocusNear, "FocusNear"},
+        {m_page.BtnPresetsFocusFar, &Camera::FocusFar, "FocusFar"},
     };
-    const std::pair<QPushButton *, HRESULT (services::ICameraCtrl::*)()> irisMoves[] = {
-        {m_page.BtnPresetsIrisOpen, &services::ICameraCtrl::OpenIris},
-        {m_page.BtnPresetsIrisClose, &services::ICameraCtrl::CloseIris},
+    const Steering<Plain> irisMoves[] = {
+        {m_page.BtnPresetsIrisOpen, &Camera::OpenIris, "OpenIris"},
+        {m_page.BtnPresetsIrisClose, &Camera::CloseIris, "CloseIris"},
     };
-    const std::pair<QPushButton *, HRESULT (services::ICameraCtrl::*)()> toggles[] = {
-        {m_page.BtnPresetsAutoPan, &services::ICameraCtrl::ToggleAutoPan},
-        {m_page.BtnPresetsAutoIris, &services::ICameraCtrl::ToggleAutoIris},
-        {m_page.BtnPresetsCameraMenu, &services::ICameraCtrl::AccessMenu},
+    const Steering<Plain> toggles[] = {
+        {m_page.BtnPresetsAutoPan, &Camera::ToggleAutoPan, "ToggleAutoPan"},
+        {m_page.BtnPresetsAutoIris, &Camera::ToggleAutoIris, "ToggleAutoIris"},
+        {m_page.BtnPresetsCameraMenu, &Camera::AccessMenu, "AccessMenu"},
     };
     auto speed = [this](int (*of)(int)) {
         return static_cast<std::int16_t>(of(m_page.TrackBarCameraSpeed->value()));
     };
     auto stopOnRelease = [this](QPushButton *button) {
         connect(button, &QPushButton::released, this, [this] {
-            steer([](services::ICameraCtrl &camera) { return camera.StopMoving(); });
+            steer(Kind::Stop, QStringLiteral("StopMoving"),
+                  [](Camera &camera) { return camera.StopMoving(); });
         });
     };
-    for (const auto &[button, move] : moves) {
-        connect(button, &QPushButton::pressed, this, [this, move, speed] {
-            const std::int16_t pace = speed(&PresetEditor::panTiltSpeed);
-            steer([move, pace](services::ICameraCtrl &camera) { return (camera.*move)(pace); });
+    const auto pressed = [&](const Steering<Move> &move, int (*of)(int)) {
+        connect(move.button, &QPushButton::pressed, this, [this, move, speed, of] {
+            const std::int16_t pace = speed(of);
+            steer(Kind::Move, QString::fromLatin1(move.name),
+                  [member = move.member, pace](Camera &camera) { return (camera.*member)(pace); });
         });
-        stopOnRelease(button);
-    }
-    for (const auto &[button, move] : lensMoves) {
-        connect(button, &QPushButton::pressed, this, [this, move, speed] {
-            const std::int16_t pace = speed(&PresetEditor::lensSpeed);
-            steer([move, pace](services::ICameraCtrl &camera) { return (camera.*move)(pace); });
+        stopOnRelease(move.button);
+    };
+    for (const Steering<Move> &move : moves)
+        pressed(move, &PresetEditor::panTiltSpeed);
+    for (const Steering<Move> &move : lensMoves)
+        pressed(move, &PresetEditor::lensSpeed);
+    for (const Steering<Plain> &move : irisMoves) {
+        connect(move.button, &QPushButton::pressed, this, [this, move] {
+            steer(Kind::Move, QString::fromLatin1(move.name),
+                  [member = move.member](Camera &camera) { return (camera.*member)(); });
         });
-        stopOnRelease(button);
+        stopOnRelease(move.button);
     }
-    for (const auto &[button, move] : irisMoves) {
-        connect(button, &QPushButton::pressed, this, [this, move] {
-            steer([move](services::ICameraCtrl &camera) { return (camera.*move)(); });
-        });
-        stopOnRelease(button);
-    }
-    for (const auto &[button, toggle] : toggles) {
-        connect(button, &QPushButton::clicked, this, [this, toggle] {
-            steer([toggle](services::ICameraCtrl &camera) { return (camera.*toggle)(); });
+    for (const Steering<Plain> &toggle : toggles) {
+        connect(toggle.button, &QPushButton::clicked, this, [this, toggle] {
+            steer(Kind::Other, QString::fromLatin1(toggle.name),
+                  [member = toggle.member](Camera &camera) { return (camera.*member)(); });
         });
     }
 }
@@ -290,7 +301,7 @@ bool PresetEditor::DeleteEntry(int row)
 {
     const auto preset = static_cast<std::int16_t>(presetOfRow(row));
     m_presets.DeletePreset(preset);
-    steer([preset](services::ICameraCtrl &camera) { return camera.ClearPreset(preset); });
+    clearOnCamera(preset);
     return true;
 }
 
@@ -347,7 +358,8 @@ void PresetEditor::ShowPresetComment()
 void PresetEditor::GotoPreset()
 {
     const auto preset = static_cast<std::int16_t>(m_page.SpnPresetsSelectPreset->value());
-    steer([preset](services::ICameraCtrl &camera) { return camera.MoveToPreset(preset); });
+    steer(CameraSteering::Kind::Other, QStringLiteral("MoveToPreset %1").arg(preset),
+          [preset](services::ICameraCtrl &camera) { return camera.MoveToPreset(preset); });
 }
 
 void PresetEditor::SetPresetNow()
@@ -358,7 +370,10 @@ void PresetEditor::SetPresetNow()
         m_presets.SelectCamera(static_cast<std::int16_t>(currentCameraNumber()));
     m_presets.SelectPreset(static_cast<std::int16_t>(preset));
     const auto number = static_cast<std::int16_t>(preset);
-    steer([number](services::ICameraCtrl &camera) { return camera.SetPreset(number); });
+    // The site changes whatever the camera answers (a site may be prepared with the unit away).
+    steer(CameraSteering::Kind::Other, QStringLiteral("SetPreset %1").arg(number),
+          [number](services::ICameraCtrl &camera) { return camera.SetPreset(number); },
+          QStringLiteral("The camera has not stored preset %1; the site has it.").arg(number));
     if (m_presets.NoPreset()) {
         AddRow(false);
         SetControlValue(m_page.SpnPresetsSelectPreset, preset + 1);
@@ -382,7 +397,7 @@ void PresetEditor::ClearPresetNow()
         m_presets.DeletePreset(preset);
         Reload();
     }
-    steer([preset](services::ICameraCtrl &camera) { return camera.ClearPreset(preset); });
+    clearOnCamera(preset);
 }
 
 void PresetEditor::SelectCameraForType()
@@ -390,18 +405,7 @@ void PresetEditor::SelectCameraForType()
     const int type = host().cameraType().value();
     if (type == CameraTypeState::Unset)
         return;
-    const int camera = currentCameraNumber();
-    if (m_cameraCtrl) {
-        try {
-            std::string answer;
-            m_cameraCtrl->SelectCamera(static_cast<std::int16_t>(camera),
-                                       static_cast<std::int16_t>(type), &answer);
-        } catch (...) {
-            // A camera that cannot be selected is steered by nothing; the tab still works.
-        }
-    }
-    m_selectedCamera = camera;
-    m_selectedType = type;
+    m_steering.select(currentCameraNumber(), type);
     m_page.SpnPresetsSelectPreset->setMaximum(manager().GetMetaData().GetMaxPreset(type));
 }
 
@@ -425,25 +429,20 @@ int PresetEditor::rowOfPreset(int preset)
     return static_cast<int>(columnTexts(0).indexOf(presetText(preset))) + 1;
 }
 
-void PresetEditor::selectShownCamera()
+void PresetEditor::clearOnCamera(std::int16_t preset)
 {
-    const int type = host().cameraType().value();
-    if (type != CameraTypeState::Unset
-        && (currentCameraNumber() != m_selectedCamera || type != m_selectedType))
-        SelectCameraForType();
+    steer(CameraSteering::Kind::Other, QStringLiteral("ClearPreset %1").arg(preset),
+          [preset](services::ICameraCtrl &camera) { return camera.ClearPreset(preset); });
 }
 
-void PresetEditor::steer(const CameraCommand &command)
+void PresetEditor::steer(CameraSteering::Kind kind, const QString &name,
+                         ServiceBackend::CameraCommand command, const QString &consequence)
 {
-    selectShownCamera();
-    if (!m_cameraCtrl)
+    // A call would start the service; the tool takes it up first (File New or Open).
+    if (manager().refuseWhileAway())
         return;
-    try {
-        command(*m_cameraCtrl);
-    } catch (...) {
-        // Steering failures are never shown: the unit may be offline, the camera of no known
-        // protocol; the person sees the camera not move.
-    }
+    m_steering.steer({kind, name, currentCameraNumber(), host().cameraType().value(),
+                      std::move(command), consequence});
 }
 
 } // namespace configtool

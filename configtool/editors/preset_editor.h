@@ -5,22 +5,24 @@
 // and clearing a preset. The preset limit is MaxPreset of the current camera type, which the
 // editor follows (SelectCameraForType) every time the type is set.
 //
-// Camera commands always go to the camera the tab shows: when that is not the camera this
-// editor last selected on the service, it is selected for the current type first. A failing
-// camera command is never shown (the unit may be offline or the camera of no known protocol);
-// the site is changed regardless. The steering buttons stay usable while editing is off.
+// Camera commands go to the camera the tab shows, selected for the current type first where the
+// service's selection is another (CameraSteering): also after the service has been reached anew.
+// They are sent without waiting; one refused as busy is tried again, and one that fails for good
+// is told in panel 0 and the Messages window with its camera. The site is changed regardless
+// (a site may be prepared with the unit away); a preset the camera did not store is said to be
+// so. While the service has stopped they are refused with a word. The steering buttons stay
+// usable while editing is off.
 //
-// The editor wires its page's controls to its handlers itself and keeps the camera control
-// from construction on. User-interface thread only.
+// The editor wires its page's controls to its handlers itself. Its commands go through the
+// manager's camera control of the moment (a service reached anew hands out another).
+// User-interface thread only.
 
 #include "configtool/editors/grid_editor.h"
 #include "configtool/model/camera_iterator.h"
+#include "configtool/model/camera_steering.h"
 #include "configtool/model/preset_iterator.h"
 
 #include "interfaces/services/icamera_ctrl.h"
-
-#include <functional>
-#include <memory>
 
 namespace configtool {
 
@@ -73,16 +75,18 @@ public:
     [[nodiscard]] int currentCameraNumber() const;
     // The preset number a row shows; -1 for the placeholder row.
     [[nodiscard]] int presetOfRow(int row);
+    // Where the camera commands wait for their answers (tests shorten its times).
+    [[nodiscard]] CameraSteering &steering() { return m_steering; }
 
 protected:
     Iterator &iterator() override { return m_presets; }
 
 private:
-    using CameraCommand = std::function<HRESULT(services::ICameraCtrl &)>;
-
-    // Sends a command to the shown camera; a failure is dropped.
-    void steer(const CameraCommand &command);
-    void selectShownCamera();
+    // Sends a command to the shown camera, unless the service has stopped.
+    void steer(CameraSteering::Kind kind, const QString &name,
+               ServiceBackend::CameraCommand command, const QString &consequence = {});
+    // ClearPreset on the camera.
+    void clearOnCamera(std::int16_t preset);
     void connectSteering();
     int rowOfPreset(int preset);
 
@@ -90,10 +94,7 @@ private:
     PresetIterator m_presets;
     // Lists the site's cameras in one walk of the camera table.
     CameraIterator m_cameraList;
-    std::shared_ptr<services::ICameraCtrl> m_cameraCtrl;
-    // What this editor last selected on the service: camera number and type.
-    int m_selectedCamera = 0;
-    int m_selectedType = -1;
+    CameraSteering m_steering;
 };
 
 } // namespace configtool

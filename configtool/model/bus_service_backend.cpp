@@ -41,14 +41,7 @@ std::shared_ptr<services::ICameraCtrl> BusServiceBackend::getCameraCtrl()
 {
     const auto root = m_bus.root();
     const QDBusObjectPath path = serviceclient::CheckedPath(root->getCameraCtrl(), "getCameraCtrl");
-    auto cameraCtrl = std::make_shared<serviceclient::CameraCtrlOnBus>(m_bus, path);
-    cameraCtrl->onBusError = [this](const QString &text) {
-        if (onCameraCallFailed)
-            onCameraCallFailed(text);
-        else
-            qWarning("%s", qPrintable(text));
-    };
-    return cameraCtrl;
+    return std::make_shared<serviceclient::CameraCtrlOnBus>(m_bus, path);
 }
 
 bool BusServiceBackend::subscribeCommsEvents(OrvexEventSink &sink)
@@ -86,6 +79,19 @@ void BusServiceBackend::startLongCommand(services::IOrvexComms &comms, LongComma
         break;
     }
     m_comms->startLongCommand(onBus, context, std::move(finished));
+}
+
+void BusServiceBackend::startCameraCommand(services::ICameraCtrl &camera,
+                                           const CameraCommand &command, QObject *context,
+                                           CommandFinished answered)
+{
+    // Every camera control handed out since the start, a restarted service's too.
+    auto *onBus = dynamic_cast<serviceclient::CameraCtrlOnBus *>(&camera);
+    if (!onBus) {
+        ServiceBackend::startCameraCommand(camera, command, context, std::move(answered));
+        return;
+    }
+    onBus->startCommand(command, context, std::move(answered));
 }
 
 void BusServiceBackend::followService(std::function<void()> gone, std::function<void()> arrived)

@@ -2,7 +2,8 @@
 // The tool's service objects on the bus: the service's root at /org/orvex/Orvex on its bus
 // (ORVEX_BUS, else the installation's; its first call starts the service), the QtDBus implementations of the site
 // data, the hub and camera control (serviceclient), the hub's status events as signals of the
-// comms object, the long commands made without waiting, and the service's comings and goings
+// comms object, the long commands and the camera commands made without waiting, and the
+// service's comings and goings
 // (serviceclient::ServiceFollower).
 //
 // Built into the configuration tool's program (library configtool_bus), not into the model,
@@ -41,13 +42,11 @@ public:
     void unsubscribeCommsEvents(OrvexEventSink &sink) override;
     void startLongCommand(services::IOrvexComms &comms, LongCommand command, QObject *context,
                           CommandFinished finished) override;
+    void startCameraCommand(services::ICameraCtrl &camera, const CameraCommand &command,
+                            QObject *context, CommandFinished answered) override;
     void followService(std::function<void()> gone, std::function<void()> arrived) override;
     void markServiceReached() override;
     [[nodiscard]] bool serviceChangedSinceReached() const override;
-
-    // Told when the bus refuses a camera steering command, which is sent without waiting (the
-    // main window shows it); without one the text goes to the program's warnings.
-    std::function<void(const QString &text)> onCameraCallFailed;
 
 private:
     const serviceclient::ServiceBus &m_bus;

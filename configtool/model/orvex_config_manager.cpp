@@ -103,6 +103,17 @@ void OrvexConfigManager::startSequence(bool *reached)
     m_cameraCtrl = m_backend->getCameraCtrl();
 }
 
+void OrvexConfigManager::StartCameraCommand(const ServiceBackend::CameraCommand &command,
+                                            QObject *context,
+                                            ServiceBackend::CommandFinished answered)
+{
+    if (!m_backend || !m_cameraCtrl) {
+        answered(E_POINTER, QString::fromStdString(DescribeResult(E_POINTER)));
+        return;
+    }
+    m_backend->startCameraCommand(*m_cameraCtrl, command, context, std::move(answered));
+}
+
 QString OrvexConfigManager::connectionFailure(const ComError &error, bool reached)
 {
     // The bus's reason for a service it could not reach goes on a line of its own.

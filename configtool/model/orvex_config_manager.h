@@ -94,6 +94,15 @@ public:
         return m_cameraCtrl;
     }
     [[nodiscard]] std::shared_ptr<services::IOrvexComms> GetComms() const { return m_comms; }
+    // Starts a steering command on the camera control GetCameraCtrl hands out now, without
+    // waiting (ServiceBackend::startCameraCommand); E_POINTER before Connect.
+    void StartCameraCommand(const ServiceBackend::CameraCommand &command, QObject *context,
+                            ServiceBackend::CommandFinished answered);
+
+    // Panel 0 shows `panel`; the Messages window (and Log.txt) gets `line`.
+    void tell(const QString &panel, const QString &line);
+    // True, with a word in panel 0, while the service is away.
+    bool refuseWhileAway();
 
     [[nodiscard]] bool IsOpenAndIdle() const { return m_siteOpen && !m_busy && !m_serviceAway; }
     [[nodiscard]] bool IsSiteOpen() const { return m_siteOpen; }
@@ -160,10 +169,6 @@ private:
     // when it cannot be reached (said in a box).
     bool resumeIfAway();
     void resumeWithNewService();
-    // Panel 0 shows `panel`; the Messages window (and Log.txt) gets `line`.
-    void tell(const QString &panel, const QString &line);
-    // True, with a word in panel 0, while the service is away.
-    bool refuseWhileAway();
     // Raises a failed long command's result, unless the service's going explains it.
     void throwUnlessExplained(HRESULT hr, const QString &text) const;
     void OpenOrCreateSite(const QString &nameOrPath, bool isNew, bool withDefaults);

@@ -41,4 +41,12 @@ void ServiceBackend::startLongCommand(services::IOrvexComms &comms, LongCommand 
     finished(hr, FAILED(hr) ? QString::fromStdString(DescribeResult(hr)) : QString());
 }
 
+void ServiceBackend::startCameraCommand(services::ICameraCtrl &camera,
+                                        const CameraCommand &command, QObject *,
+                                        CommandFinished answered)
+{
+    const HRESULT hr = command(camera);
+    answered(hr, FAILED(hr) ? QString::fromStdString(DescribeResult(hr)) : QString());
+}
+
 } // namespace configtool

@@ -34,6 +34,8 @@ public:
     enum class LongCommand { SendCurrentSite, ReadData, ClearMemory, ToggleDebug };
     // The command's result and, for a failure, its readable text.
     using CommandFinished = std::function<void(HRESULT hr, const QString &errorText)>;
+    // One steering command: a call of one member of camera control.
+    using CameraCommand = std::function<HRESULT(services::ICameraCtrl &)>;
 
     virtual ~ServiceBackend() = default;
 
@@ -62,6 +64,12 @@ public:
     // This default calls `comms` and finishes before it returns.
     virtual void startLongCommand(services::IOrvexComms &comms, LongCommand command,
                                   QObject *context, CommandFinished finished);
+    // Starts a steering command on `camera` (handed out by getCameraCtrl) without waiting for
+    // it; `answered` runs with the service's answer later on this thread, unless `context`
+    // (which must be given) is gone by then. This default calls `camera` and answers before it
+    // returns.
+    virtual void startCameraCommand(services::ICameraCtrl &camera, const CameraCommand &command,
+                                    QObject *context, CommandFinished answered);
 };
 
 } // namespace configtool

@@ -17,6 +17,7 @@
 #include "support/tests/scoped_temp_folder.h"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -77,7 +78,8 @@ private:
     }
 };
 
-// Camera steering, recorded; SelectCamera answers `selectText`.
+// Camera steering, recorded; SelectCamera answers `selectText`. A command takes the first of
+// `answers` as its result while there is one, then `result`.
 class RecordingCameraCtrl final : public services::ICameraCtrl
 {
 public:
@@ -144,13 +146,19 @@ public:
 
     std::vector<std::string> calls;
     HRESULT result = S_OK;
+    std::deque<HRESULT> answers;
     std::string selectText;
 
 private:
     HRESULT record(std::string call)
     {
+        const bool selects = call.starts_with("SelectCamera");
         calls.push_back(std::move(call));
-        return result;
+        if (selects || answers.empty())
+            return result;
+        const HRESULT answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
 };
 
@@ -272,7 +280,9 @@ private:
 };
 
 // The manager's way to the site in process. Long commands finish at once unless
-// `holdLongCommands` is set; then they wait in `heldCommands` until finishHeldCommands.
+// `holdLongCommands` is set; then they wait in `heldCommands` until finishHeldCommands. Camera
+// commands are made at once; with `holdCameraCommands` their answers wait, in order, until
+// answerHeldCamera hands the first back.
 class InProcessBackend final : public ServiceBackend
 {
 public:
@@ -315,6 +325,29 @@ public:
         });
     }
 
+    void startCameraCommand(services::ICameraCtrl &camera, const CameraCommand &command,
+                            QObject *context, CommandFinished answered) override
+    {
+        if (!holdCameraCommands) {
+            ServiceBackend::startCameraCommand(camera, command, context, std::move(answered));
+            return;
+        }
+        const HRESULT hr = command(camera);
+        heldCameraAnswers.push_back([hr, answered = std::move(answered)] {
+            answered(hr, FAILED(hr) ? QString::fromStdString(DescribeResult(hr)) : QString());
+        });
+    }
+    // Hands back the answer of the first camera command whose answer is held; false when none.
+    bool answerHeldCamera()
+    {
+        if (heldCameraAnswers.empty())
+            return false;
+        auto answer = std::move(heldCameraAnswers.front());
+        heldCameraAnswers.pop_front();
+        answer();
+        return true;
+    }
+
     // Lets every held command return.
     void finishHeldCommands()
     {
@@ -328,6 +361,8 @@ public:
     bool eventsAvailable = true;
     bool holdLongCommands = false;
     std::vector<std::function<void()>> heldCommands;
+    bool holdCameraCommands = false;
+    std::deque<std::function<void()>> heldCameraAnswers;
     // The sink the manager subscribed; tests fire the hub's events through it.
     OrvexEventSink *sink = nullptr;
 

@@ -14,6 +14,9 @@
 #include <QAccessible>
 
 #include <algorithm>
+#include <deque>
+
+#include "interfaces/transport/ilink_backlog.h"
 
 namespace configtool {
 namespace {
@@ -37,6 +40,16 @@ protected:
     QComboBox &cameraList() { return *tool.presetPage.CmbPresetsSelectCamera; }
     std::vector<std::string> &calls() { return tool.cameraCalls(); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The lines told in the Messages window so far.
+    QStringList toldLines()
+    {
+        QStringList lines;
+        while (const std::optional<StringMsg> message = tool.queue.Pop()) {
+            if (message->kind == StringMsg::Kind::Line)
+                lines << message->text;
+        }
+        return lines;
+    }
     // Writes the site to a file, so that it counts as unchanged.
     void saveSite()
     {
@@ -180,7 +193,7 @@ TEST_F(APresetEditor, SteersWithTheSpeedsOfTheTrackBar)
 
     tool.site.cameraCtrl->result = E_FAIL;
     click(tool.presetPage.BtnPresetsGotoPreset);
-    EXPECT_TRUE(tool.shown().isEmpty()) << "camera failures are never shown";
+    EXPECT_TRUE(tool.shown().isEmpty()) << "a camera's failure is told without a box";
     calls().pop_back();
 
     EXPECT_EQ(calls(), (std::vector<std::string>{
@@ -268,6 +281,119 @@ TEST_F(APresetEditor, ShowsACameraWithPresetsForReview)
     EXPECT_EQ(presetNumber().value(), 4);
     EXPECT_EQ(comment().text(), "Shop door");
     testing::saveScreenshot(tool.presetPage, QStringLiteral("presets"));
+}
+
+// What a person does on the tab while the service answers camera commands as scripted: busy
+// ones are tried again until taken or until their time is up, a release's stop replaces the move
+// waiting for its next try, every command goes to its own camera, and a command that fails for
+// good is told with its camera. With `held`, answers come only when the test hands them back.
+TEST_F(APresetEditor, TriesACommandRefusedAsBusyAgainAndTellsOneThatStillFails)
+{
+    constexpr HRESULT busy = transport::kCameraCommandsFull;
+    using Calls = std::vector<std::string>;
+    struct Row
+    {
+        const char *legend;
+        std::deque<HRESULT> answers;
+        HRESULT afterwards;
+        bool held;
+        std::function<void()> act;
+        Calls calls;
+        QStringList told;
+        // The time a command is tried for; the last call repeats as often as that allows.
+        std::chrono::milliseconds retryTime = std::chrono::seconds(10);
+    };
+    const auto press = [](QPushButton *button) { QTest::mousePress(button, Qt::LeftButton); };
+    const auto release = [](QPushButton *button) { QTest::mouseRelease(button, Qt::LeftButton); };
+    const Row rows[] = {
+        {"a stop refused twice goes at its third try", {S_OK, busy, busy}, S_OK, false,
+         [&] { click(tool.presetPage.BtnPresetsUp); },
+         {"MoveUp(28)", "StopMoving()", "StopMoving()", "StopMoving()"}, {}},
+        {"the release's stop takes the place of the move waiting to be tried again", {busy},
+         S_OK, false,
+         [&] {
+             press(tool.presetPage.BtnPresetsRight);
+             release(tool.presetPage.BtnPresetsRight);
+         },
+         {"MoveRight(28)", "StopMoving()"}, {}},
+        {"a move answered busy while its stop waits is not tried again; the stop and the preset "
+         "gone to follow in turn",
+         {busy}, S_OK, true,
+         [&] {
+             click(tool.presetPage.BtnPresetsLeft);
+             click(tool.presetPage.BtnPresetsGotoPreset);
+             EXPECT_EQ(calls(), Calls{"MoveLeft(28)"}) << "one command under way at a time";
+             while (tool.site.backend.answerHeldCamera()) {
+             }
+         },
+         {"MoveLeft(28)", "StopMoving()", "MoveToPreset(1)"}, {}},
+        {"a preset tried again goes to its own camera after another camera was chosen",
+         {busy}, S_OK, false,
+         [&] {
+             presetNumber().setValue(2);
+             click(tool.presetPage.BtnPresetsSetPreset);
+             click(tool.presetPage.BtnPresetsNextCamera);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return tool.presets->steering().isIdle(); },
+                                         int(scaled(std::chrono::seconds(10)).count())));
+             click(tool.presetPage.BtnPresetsAutoIris);
+         },
+         {"SetPreset(2)", "SelectCamera(3,80)", "SelectCamera(1,80)", "SetPreset(2)",
+          "SelectCamera(3,80)", "ToggleAutoIris()"},
+         {}},
+        {"a preset still refused when its time is up is told, and the site keeps it", {}, busy,
+         false,
+         [&] {
+             presetNumber().setValue(4);
+             click(tool.presetPage.BtnPresetsSetPreset);
+             EXPECT_EQ(columnOf(grid(), 0), (QStringList{"Preset 1", "Preset 2", "Preset 4"}));
+             EXPECT_TRUE(tool.manager.IsModified());
+         },
+         {"SetPreset(4)", "SetPreset(4)"},
+         {"Camera 1, SetPreset 4: not done: Device or resource busy (tried for 0.5 s). The "
+          "camera has not stored preset 4; the site has it."},
+         std::chrono::milliseconds(500)},
+        {"any other refusal is told at once", {}, E_INVALIDARG, false,
+         [&] { click(tool.presetPage.BtnPresetsAutoPan); },
+         {"ToggleAutoPan()"},
+         {QStringLiteral("Camera 1, ToggleAutoPan: not done: %1.")
+              .arg(QString::fromStdString(DescribeResult(E_INVALIDARG)))}},
+    };
+    tool.addCamera(1, {{1, "Gate"}});
+    tool.addCamera(3);
+    tool.show(*tool.presets);
+    saveSite();
+    testing::RecordingCameraCtrl &camera = *tool.site.cameraCtrl;
+    CameraSteering &steering = tool.presets->steering();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.legend);
+        tool.presets->Reload();
+        cameraList().setCurrentIndex(0);
+        (void)toldLines();
+        camera.answers = row.answers;
+        camera.result = row.afterwards;
+        tool.site.backend.holdCameraCommands = row.held;
+        steering.setRetryTimes(CameraSteering::kRetryInterval, row.retryTime);
+        calls().clear();
+
+        row.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steering.isIdle(); },
+                                    int(scaled(std::chrono::seconds(10)).count())));
+        tool.site.backend.holdCameraCommands = false;
+        Calls made = calls();
+        if (row.retryTime < std::chrono::seconds(10)) {
+            ASSERT_GE(made.size(), row.calls.size());
+            EXPECT_EQ(std::count(made.begin() + row.calls.size(), made.end(), row.calls.back()),
+                      made.size() - row.calls.size());
+            made.resize(row.calls.size());
+        }
+        EXPECT_EQ(made, row.calls);
+        EXPECT_EQ(toldLines(), row.told);
+        if (!row.told.isEmpty()) {
+            EXPECT_TRUE(tool.activity().startsWith(QStringLiteral("Camera 1: ")))
+                << tool.activity().toStdString();
+        }
+        EXPECT_TRUE(tool.shown().isEmpty()) << tool.shown().join('|').toStdString();
+    }
 }
 
 // The arrows show only a picture and the preset number only a number: a screen reader, and a

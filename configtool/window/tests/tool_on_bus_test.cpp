@@ -15,17 +15,24 @@
 #include "configtool/testing/test_meta_data.h"
 #include "window_test_support.h"
 
+#include "configtool/editors/arrow_spin_box.h"
+#include "configtool/editors/mgrid.h"
+#include "configtool/editors/preset_editor.h"
+#include "interfaces/transport/ilink_backlog.h"
 #include "serviceclient/service_bus.h"
+#include "tools/unit-sim/camera_responder.h"
 #include "tools/unit-sim/unit_link.h"
 #include "tools/unit-sim/unit_tables.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QLocalSocket>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,11 +57,88 @@ public slots:
     void GotMessage(const QString &text) { texts << text; }
 };
 
+// Another client that keeps the camera commands waiting for the unit at their bound with
+// commands that no newer one replaces (MoveToPreset): from a thread of its own, eight calls stay
+// under way, each answer making the next call, until stop().
+class CameraLineFiller
+{
+public:
+    explicit CameraLineFiller(const bustest::PrivateBus &bus) : m_connection(bus.connect())
+    {
+        m_camera = sdbus::createProxy(*m_connection, "org.orvex.OrvexServices",
+                                      "/org/orvex/CameraCtrl");
+        m_connection->enterEventLoopAsync();
+        for (int i = 0; i < kUnderWay; ++i)
+            call();
+    }
+    ~CameraLineFiller() { stop(); }
+    CameraLineFiller(const CameraLineFiller &) = delete;
+    CameraLineFiller &operator=(const CameraLineFiller &) = delete;
+
+    // Calls refused as busy so far: the bound was reached.
+    [[nodiscard]] int refused() const { return m_refused; }
+    void stop()
+    {
+        if (m_stopped)
+            return;
+        m_stopping = true;
+        EXPECT_TRUE(bustest::waitUntil([&] { return m_underWay == 0; }))
+            << "the filler's calls are answered";
+        m_connection->leaveEventLoop();
+        m_stopped = true;
+    }
+
+private:
+    static constexpr int kUnderWay = 8;
+
+    void call()
+    {
+        ++m_underWay;
+        m_camera->callMethodAsync("MoveToPreset")
+            .onInterface("org.orvex.ICameraCtrl")
+            .withArguments(std::int16_t{1})
+            .uponReplyInvoke([this](const sdbus::Error *error, std::int32_t hr) {
+                if (error == nullptr && hr == transport::kCameraCommandsFull)
+                    ++m_refused;
+                if (error == nullptr && !m_stopping)
+                    call();
+                --m_underWay;
+            });
+    }
+
+    std::unique_ptr<sdbus::IConnection> m_connection;
+    std::unique_ptr<sdbus::IProxy> m_camera;
+    std::atomic<int> m_underWay{0};
+    std::atomic<int> m_refused{0};
+    std::atomic<bool> m_stopping{false};
+    bool m_stopped = false;
+};
+
+// A Pelco command the unit passed to a camera: its two command bytes and two data bytes (Pelco P
+// and Pelco D alike).
+bool isStop(const unitsim::CameraCommand &command)
+{
+    return command.bytes.size() >= 6 && command.bytes[2] == 0 && command.bytes[3] == 0
+           && command.bytes[4] == 0 && command.bytes[5] == 0;
+}
+
+bool isMoveRight(const unitsim::CameraCommand &command)
+{
+    return command.bytes.size() >= 6 && command.bytes[2] == 0 && command.bytes[3] == 0x02;
+}
+
+bool isSetPreset(const unitsim::CameraCommand &command, std::uint8_t preset)
+{
+    return command.bytes.size() >= 6 && command.bytes[3] == 0x03 && command.bytes[5] == preset;
+}
+
 class ATool : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        unitTables.setPassThroughHandler(
+            [this](const unitsim::Message &message) { return cameras.Handle(message); });
         unit.SetHandler(unitTables.handler());
         unit.Start();
         bus = std::make_unique<bustest::PrivateBus>(true, unit.slavePath());
@@ -95,6 +179,56 @@ protected:
         ASSERT_FALSE(window().manager().IsModified()) << shown();
     }
     FrmMain &window() { return *tool->window(); }
+    // The Presets tab in front, steering camera 1 with `cameraType`, as the Camera Type dialog
+    // sets it, once the unit is online.
+    PresetEditor &showPresets(int cameraType)
+    {
+        window().pageControl()->setCurrentIndex(static_cast<int>(Tab::Presets));
+        window().cameraType().set(cameraType);
+        auto *editor = dynamic_cast<PresetEditor *>(window().editorOf(Tab::Presets));
+        EXPECT_NE(editor, nullptr);
+        EXPECT_EQ(window().findChild<QComboBox *>(QStringLiteral("CmbPresetsSelectCamera"))
+                      ->currentText(),
+                  QStringLiteral("1"));
+        EXPECT_TRUE(testing::waitUntil([&] { return window().manager().IsOnline(); },
+                                       scaled(kSettle)));
+        return *editor;
+    }
+    // A steering button of the Presets tab, found by the name a screen reader reads.
+    QPushButton &steeringButton(const QString &name)
+    {
+        for (QPushButton *button : window().findChildren<QPushButton *>()) {
+            if (button->accessibleName() == name)
+                return *button;
+        }
+        ADD_FAILURE() << "no button named " << name.toStdString();
+        return *window().findChild<QPushButton *>(QStringLiteral("BtnPresetsGotoPreset"));
+    }
+    void pressAndLetGo(const QString &arrow)
+    {
+        QTest::mousePress(&steeringButton(arrow), Qt::LeftButton);
+        QTest::mouseRelease(&steeringButton(arrow), Qt::LeftButton);
+    }
+    // The camera commands the unit passed on from the `from`th on, as "P move right", "D stop".
+    std::string steeredSince(std::size_t from) const
+    {
+        const std::vector<unitsim::CameraCommand> all = cameras.commands();
+        std::string text;
+        for (std::size_t i = from; i < all.size(); ++i) {
+            text += all[i].protocol == unitsim::CameraProtocol::PelcoP   ? "P "
+                    : all[i].protocol == unitsim::CameraProtocol::PelcoD ? "D "
+                                                                         : "? ";
+            text += isStop(all[i])        ? "stop"
+                    : isMoveRight(all[i]) ? "move right"
+                                          : "other";
+            text += "; ";
+        }
+        return text;
+    }
+    [[nodiscard]] QString memo() const
+    {
+        return tool->window()->messagesWindow()->memo()->toPlainText();
+    }
     void trigger(const char *name)
     {
         window().findChild<QAction *>(QLatin1String(name))->trigger();
@@ -128,6 +262,8 @@ protected:
     }
 
     unitsim::UnitTables unitTables;
+    // What the unit passed on to the cameras.
+    unitsim::CameraResponder cameras;
     unitsim::UnitLink unit;
     std::unique_ptr<bustest::PrivateBus> bus;
     QString installFolder;
@@ -513,6 +649,138 @@ TEST_F(ATool, StartsWithAFileAndTakesTheFilesOfLaterStarts)
     EXPECT_EQ(runProgram({dataFile("First.ovx").toStdString()}), 0);
     EXPECT_EQ(::waitpid(first.pid(), nullptr, WNOHANG), 0) << "the first instance still runs";
     first.stop(SIGTERM);
+}
+
+// Another client keeps the camera commands waiting for the unit at their bound when the person
+// lets go of an arrow: the stop, refused as busy, is tried again until the line takes it and
+// reaches the unit, with no move of the arrow after it. (A service that always admits a stop
+// takes it at once.)
+TEST_F(ATool, StopsTheCameraWhenAnArrowIsLetGoWhileAnotherClientKeepsTheLineFull)
+{
+    ASSERT_NO_FATAL_FAILURE(startToolWithASavedSite());
+    PresetEditor &presets = showPresets(40);
+    CameraLineFiller filler(*bus);
+    ASSERT_TRUE(testing::waitUntil([&] { return filler.refused() > 0; }, scaled(kSettle)));
+
+    const std::size_t from = cameras.commands().size();
+    const int answered = presets.steering().answers();
+    pressAndLetGo(QStringLiteral("Move Right"));
+    // The line stays full until the stop has had its first answer.
+    ASSERT_TRUE(testing::waitUntil([&] { return presets.steering().answers() >= answered + 2; },
+                                   scaled(kSettle)));
+    filler.stop();
+
+    const auto stopAt = [&]() -> std::optional<std::size_t> {
+        const auto steered = cameras.commands();
+        for (std::size_t i = from; i < steered.size(); ++i) {
+            if (isStop(steered[i]))
+                return i;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(testing::waitUntil([&] { return stopAt().has_value(); }, scaled(kSettle)))
+        << steeredSince(from);
+    EXPECT_TRUE(testing::waitUntil([&] { return presets.steering().isIdle(); }));
+    const auto steered = cameras.commands();
+    for (std::size_t i = *stopAt(); i < steered.size(); ++i)
+        EXPECT_FALSE(isMoveRight(steered[i])) << "a move after the stop: " << steeredSince(from);
+    EXPECT_EQ(steered[*stopAt()].protocol, unitsim::CameraProtocol::PelcoP);
+    EXPECT_FALSE(memo().contains(QStringLiteral("not done"))) << memo().toStdString();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
+}
+
+// "Set Preset" while another client keeps the camera commands at their bound: the site gains the
+// preset (a site may be prepared with the unit away), and once the command's time is up the
+// Messages window and panel 0 say that the camera did not store it.
+TEST_F(ATool, SaysThatTheCameraDidNotStoreAPresetItRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(startToolWithASavedSite());
+    PresetEditor &presets = showPresets(40);
+    presets.steering().setRetryTimes(CameraSteering::kRetryInterval,
+                                     std::chrono::milliseconds(600));
+    window().messagesWindow()->show();
+    // The camera commands go unanswered for a while, so that the line frees no place for the
+    // tool's tries to take.
+    unit.InjectFaultFor(unitsim::Fault::Silence, unitsim::CameraResponder::kPassThroughType, 12);
+    CameraLineFiller filler(*bus);
+    ASSERT_TRUE(testing::waitUntil([&] { return filler.refused() > 0; }, scaled(kSettle)));
+
+    window().findChild<ArrowSpinBox *>(QStringLiteral("SpnPresetsSelectPreset"))->setValue(4);
+    window().findChild<QLineEdit *>(QStringLiteral("TxtPresetComment"))
+        ->setText(QStringLiteral("Pump 4"));
+    window().findChild<QPushButton *>(QStringLiteral("BtnPresetsSetPreset"))->click();
+    EXPECT_TRUE(window().manager().IsModified());
+    const QString told = QStringLiteral(
+        "Camera 1, SetPreset 4: not done: Device or resource busy (tried for 0.6 s). The "
+        "camera has not stored preset 4; the site has it.");
+    ASSERT_TRUE(testing::waitUntil([&] { return memo().contains(told); }, scaled(kSettle)))
+        << memo().toStdString();
+    EXPECT_EQ(window().panelText(StatusPanels::Activity),
+              QStringLiteral("Camera 1: SetPreset 4 not done"));
+    filler.stop();
+    testing::saveScreenshot(window(), QStringLiteral("tool-preset-not-stored"));
+    // Widened, as a person reading it would.
+    window().messagesWindow()->resize(940, 120);
+    testing::saveScreenshot(*window().messagesWindow(),
+                            QStringLiteral("tool-messages-preset-not-stored"));
+
+    auto *grid = window().findChild<Mgrid *>(QStringLiteral("GridPresets"));
+    ASSERT_NE(grid, nullptr);
+    QStringList rows;
+    for (int row = 1; row < grid->gridRowCount(); ++row)
+        rows << grid->cell(0, row);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Preset 4"))) << rows.join('|').toStdString();
+    for (const unitsim::CameraCommand &command : cameras.commands())
+        EXPECT_FALSE(isSetPreset(command, 4)) << "the camera never got it";
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
+}
+
+// The service restarts under the tool, and its start-up camera type (Pelco D, the settings'
+// CameraType) is not the one the tool steers with (Pelco P): the tool selects its camera again
+// before the next move, which goes out as Pelco P. While the service is away, steering is refused.
+TEST_F(ATool, SteersWithItsCameraTypeAfterTheServiceRestarts)
+{
+    std::ofstream(bus->installDir() / "OrvexSettings.ini", std::ios::app) << "CameraType=90\n";
+    ASSERT_NO_FATAL_FAILURE(startToolWithASavedSite());
+    PresetEditor &presets = showPresets(40);
+    std::size_t from = cameras.commands().size();
+    pressAndLetGo(QStringLiteral("Move Right"));
+    ASSERT_TRUE(testing::waitUntil([&] { return cameras.commands().size() >= from + 2; },
+                                   scaled(kSettle)));
+    EXPECT_EQ(steeredSince(from), "P move right; P stop; ");
+
+    const auto watcher = bus->connect();
+    const pid_t pid = bustest::PrivateBus::pidOf(*watcher, serviceclient::kServiceName);
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(testing::waitUntil([&] {
+        return window().panelText(StatusPanels::Activity)
+               == QStringLiteral("OrvexServices has stopped");
+    }, scaled(kSettle)));
+    // Steering while it has stopped would start it: refused with a word.
+    pressAndLetGo(QStringLiteral("Move Right"));
+    EXPECT_EQ(window().panelText(StatusPanels::Activity),
+              QStringLiteral("OrvexServices is not running"));
+    EXPECT_TRUE(presets.steering().isIdle());
+    ASSERT_EQ(S_OK, bustest::callOnceAndLeave(*bus));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            return window().panelText(StatusPanels::Activity)
+                   == QStringLiteral("OrvexServices restarted; Forecourt.ovx opened again");
+        },
+        scaled(kSettle)))
+        << window().panelText(StatusPanels::Activity).toStdString();
+    ASSERT_TRUE(testing::waitUntil([&] { return window().manager().IsOnline(); },
+                                   scaled(kSettle)));
+    ASSERT_EQ(window().pageControl()->currentIndex(), static_cast<int>(Tab::Presets));
+
+    from = cameras.commands().size();
+    pressAndLetGo(QStringLiteral("Move Right"));
+    ASSERT_TRUE(testing::waitUntil([&] { return cameras.commands().size() >= from + 2; },
+                                   scaled(kSettle)));
+    EXPECT_EQ(steeredSince(from), "P move right; P stop; ");
+    EXPECT_TRUE(testing::waitUntil([&] { return presets.steering().isIdle(); }));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
 }
 
 } // namespace
