@@ -148,6 +148,11 @@ bool CameraSteering::firstIsSuperseded() const
 
 void CameraSteering::select(int camera, int type)
 {
+    // A call would start the service; the next command selects once it has been taken up.
+    if (m_manager.IsServiceAway()) {
+        m_selectedOn.reset();
+        return;
+    }
     selectThrough(m_manager.GetCameraCtrl(), camera, type);
 }
 

@@ -72,6 +72,11 @@ public:
         QString consequence;
     };
 
+    // The bound holds about 2 s of the line; 10 s outlasts a line another client keeps full for
+    // a while, yet the failure still comes while the person remembers the click. Measured: with
+    // another client keeping the line full, a released arrow's stop was refused once, taken at
+    // its second try and reached the unit 2.1 s after the release, behind the 20 commands
+    // waiting.
     static constexpr std::chrono::milliseconds kRetryInterval{200};
     static constexpr std::chrono::milliseconds kRetryTime{10000};
 
@@ -80,8 +85,8 @@ public:
     // Sends `command` once the commands given before it are done.
     void steer(Command command);
     // Selects `camera` for `type` on the service now (the camera shown or the type changed). The
-    // transport's text for a type it does not know is not used; a selection the bus refused is
-    // made again before the next command.
+    // transport's text for a type it does not know is not used; a selection the bus refused, or
+    // not made while the service has stopped, is made before the next command.
     void select(int camera, int type);
 
     // No command waits or is under way.

@@ -737,7 +737,8 @@ TEST_F(ATool, SaysThatTheCameraDidNotStoreAPresetItRefused)
 
 // The service restarts under the tool, and its start-up camera type (Pelco D, the settings'
 // CameraType) is not the one the tool steers with (Pelco P): the tool selects its camera again
-// before the next move, which goes out as Pelco P. While the service is away, steering is refused.
+// before the next move, which goes out as Pelco P. While the service is away, nothing the Presets
+// tab does starts it.
 TEST_F(ATool, SteersWithItsCameraTypeAfterTheServiceRestarts)
 {
     std::ofstream(bus->installDir() / "OrvexSettings.ini", std::ios::app) << "CameraType=90\n";
@@ -757,11 +758,14 @@ TEST_F(ATool, SteersWithItsCameraTypeAfterTheServiceRestarts)
         return window().panelText(StatusPanels::Activity)
                == QStringLiteral("OrvexServices has stopped");
     }, scaled(kSettle)));
-    // Steering while it has stopped would start it: refused with a word.
+    // Steering, or choosing the camera type, while it has stopped would start it: steering is
+    // refused with a word. (A call that starts it returns once it owns its name.)
     pressAndLetGo(QStringLiteral("Move Right"));
     EXPECT_EQ(window().panelText(StatusPanels::Activity),
               QStringLiteral("OrvexServices is not running"));
     EXPECT_TRUE(presets.steering().isIdle());
+    window().cameraType().set(40);
+    EXPECT_TRUE(bustest::PrivateBus::ownerOf(*watcher, serviceclient::kServiceName).empty());
     ASSERT_EQ(S_OK, bustest::callOnceAndLeave(*bus));
     ASSERT_TRUE(testing::waitUntil(
         [&] {
