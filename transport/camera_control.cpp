@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 namespace transport {
 
@@ -15,11 +14,6 @@ namespace {
 constexpr const char *kNoCameraNotice = "Please Select a Camera";
 constexpr const char *kInvalidCodeResult = "Invalid Camera Code";
 constexpr const char *kInvalidNumberResult = "Invalid Camera Number";
-
-void realSleep(std::chrono::milliseconds duration)
-{
-    std::this_thread::sleep_for(duration);
-}
 
 auto moveSpeedCarried(std::int16_t speed)
 {
@@ -38,9 +32,8 @@ auto presetCarried(std::int16_t preset)
 
 } // namespace
 
-CameraControl::CameraControl(SendFunction send, Sleeper sleeper)
-    : m_send(std::move(send))
-    , m_sleeper(sleeper ? std::move(sleeper) : Sleeper(realSleep))
+CameraControl::CameraControl(SendFunction send, std::chrono::milliseconds positionPartPause)
+    : m_send(std::move(send)), m_positionPartPause(positionPartPause)
 {
 }
 
@@ -84,69 +77,64 @@ CameraControl::Selection CameraControl::currentSelection() const
     return selection;
 }
 
-HRESULT CameraControl::sendWrapped(const Selection &selection, const ByteArray &command, bool withinBound)
+CameraCommand CameraControl::commandFor(const Selection &selection, CameraCommandKind kind)
 {
-    return m_send(WrapCameraCommand(selection.code, command), withinBound);
+    CameraCommand command;
+    command.camera = CameraId{selection.code, selection.camera};
+    command.kind = kind;
+    return command;
 }
 
-HRESULT CameraControl::sendCommands(std::initializer_list<Encode> commands, const Carried &carried)
+HRESULT CameraControl::sendCommands(CameraCommandKind kind, std::initializer_list<Encode> commands,
+                                    const Carried &carried)
 {
     const Selection selection = currentSelection();
     if (!selection.encoder)
         return E_FAIL;
     if (carried && !carried(selection.limits))
         return E_INVALIDARG;
-    bool first = true;
-    for (const Encode &encode : commands) {
-        const HRESULT hr = sendWrapped(selection, encode(*selection.encoder, selection.camera), first);
-        if (first && FAILED(hr))
-            return hr;
-        first = false;
-    }
-    return S_OK;
-}
-
-HRESULT CameraControl::sendPelcoDParts(const Selection &selection, const ByteArray &parts,
-                                       std::initializer_list<std::size_t> order, bool pauseBetween)
-{
-    constexpr std::size_t partSize = PelcoDProtocol::kCompleteCommandSize;
-    bool first = true;
-    for (const std::size_t index : order) {
-        const std::size_t begin = index * partSize;
-        if (begin + partSize > parts.size())
-            continue;
-        if (!first && pauseBetween)
-            m_sleeper(kPositionPartPause);
-        // Lay the part out as a single command (spare byte first, check left off), so that the
-        // wrapping puts the port in front and writes the same check back.
-        ByteArray command(partSize, 0x00);
-        std::copy_n(parts.begin() + static_cast<std::ptrdiff_t>(begin), partSize - 1, command.begin() + 1);
-        const HRESULT hr = sendWrapped(selection, command, first);
-        if (first && FAILED(hr))
-            return hr;
-        first = false;
-    }
-    return S_OK;
+    CameraCommand command = commandFor(selection, kind);
+    for (const Encode &encode : commands)
+        command.messages.push_back(
+            WrapCameraCommand(selection.code, encode(*selection.encoder, selection.camera)));
+    return m_send(command);
 }
 
 HRESULT CameraControl::sendPosition(const Encode &encode,
                                     std::initializer_list<std::size_t> pelcoDOrder,
-                                    bool pauseBetween, const Carried &carried)
+                                    std::chrono::milliseconds pause, const Carried &carried)
 {
     const Selection selection = currentSelection();
     if (!selection.encoder)
         return E_FAIL;
     if (carried && !carried(selection.limits))
         return E_INVALIDARG;
-    const ByteArray command = encode(*selection.encoder, selection.camera);
-    if (selection.code == kPelcoDCameraCode)
-        return sendPelcoDParts(selection, command, pelcoDOrder, pauseBetween);
-    return sendWrapped(selection, command, true);
+    const ByteArray encoded = encode(*selection.encoder, selection.camera);
+    CameraCommand command = commandFor(selection, CameraCommandKind::Other);
+    if (selection.code != kPelcoDCameraCode) {
+        command.messages.push_back(WrapCameraCommand(selection.code, encoded));
+        return m_send(command);
+    }
+    constexpr std::size_t partSize = PelcoDProtocol::kCompleteCommandSize;
+    for (const std::size_t index : pelcoDOrder) {
+        const std::size_t begin = index * partSize;
+        if (begin + partSize > encoded.size())
+            continue;
+        // Lay the part out as a single command (spare byte first, check left off), so that the
+        // wrapping puts the port in front and writes the same check back.
+        ByteArray part(partSize, 0x00);
+        std::copy_n(encoded.begin() + static_cast<std::ptrdiff_t>(begin), partSize - 1,
+                    part.begin() + 1);
+        command.messages.push_back(WrapCameraCommand(selection.code, part));
+    }
+    command.pause = pause;
+    return m_send(command);
 }
 
 HRESULT CameraControl::MoveUp(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) { return e.MoveUp(c, speed); }},
         moveSpeedCarried(speed));
 }
@@ -154,6 +142,7 @@ HRESULT CameraControl::MoveUp(std::int16_t speed)
 HRESULT CameraControl::MoveDown(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) { return e.MoveDown(c, speed); }},
         moveSpeedCarried(speed));
 }
@@ -161,6 +150,7 @@ HRESULT CameraControl::MoveDown(std::int16_t speed)
 HRESULT CameraControl::MoveLeft(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) { return e.MoveLeft(c, speed); }},
         moveSpeedCarried(speed));
 }
@@ -168,6 +158,7 @@ HRESULT CameraControl::MoveLeft(std::int16_t speed)
 HRESULT CameraControl::MoveRight(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) { return e.MoveRight(c, speed); }},
         moveSpeedCarried(speed));
 }
@@ -175,13 +166,15 @@ HRESULT CameraControl::MoveRight(std::int16_t speed)
 HRESULT CameraControl::MoveUpLeft(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) { return e.MoveUpLeft(c, speed); }},
         moveSpeedCarried(speed));
 }
 
 HRESULT CameraControl::MoveUpRight(std::int16_t speed)
 {
-    return sendCommands({[speed](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Move,
+                        {[speed](const CameraCommandEncoder &e, std::int16_t c) {
                             return e.MoveUpRight(c, speed);
                         }},
                         moveSpeedCarried(speed));
@@ -189,7 +182,8 @@ HRESULT CameraControl::MoveUpRight(std::int16_t speed)
 
 HRESULT CameraControl::MoveDownLeft(std::int16_t speed)
 {
-    return sendCommands({[speed](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Move,
+                        {[speed](const CameraCommandEncoder &e, std::int16_t c) {
                             return e.MoveDownLeft(c, speed);
                         }},
                         moveSpeedCarried(speed));
@@ -197,7 +191,8 @@ HRESULT CameraControl::MoveDownLeft(std::int16_t speed)
 
 HRESULT CameraControl::MoveDownRight(std::int16_t speed)
 {
-    return sendCommands({[speed](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Move,
+                        {[speed](const CameraCommandEncoder &e, std::int16_t c) {
                             return e.MoveDownRight(c, speed);
                         }},
                         moveSpeedCarried(speed));
@@ -205,7 +200,8 @@ HRESULT CameraControl::MoveDownRight(std::int16_t speed)
 
 HRESULT CameraControl::ZoomIn(std::int16_t speed)
 {
-    return sendCommands({[speed](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Move,
+                        {[speed](const CameraCommandEncoder &e, std::int16_t c) {
                              return e.SetZoomSpeed(c, speed);
                          },
                          [](const CameraCommandEncoder &e, std::int16_t c) { return e.ZoomIn(c); }},
@@ -215,6 +211,7 @@ HRESULT CameraControl::ZoomIn(std::int16_t speed)
 HRESULT CameraControl::ZoomOut(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) {
              return e.SetZoomSpeed(c, speed);
          },
@@ -225,6 +222,7 @@ HRESULT CameraControl::ZoomOut(std::int16_t speed)
 HRESULT CameraControl::FocusNear(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) {
              return e.SetFocusSpeed(c, speed);
          },
@@ -235,6 +233,7 @@ HRESULT CameraControl::FocusNear(std::int16_t speed)
 HRESULT CameraControl::FocusFar(std::int16_t speed)
 {
     return sendCommands(
+        CameraCommandKind::Move,
         {[speed](const CameraCommandEncoder &e, std::int16_t c) {
              return e.SetFocusSpeed(c, speed);
          },
@@ -244,17 +243,20 @@ HRESULT CameraControl::FocusFar(std::int16_t speed)
 
 HRESULT CameraControl::OpenIris()
 {
-    return sendCommands({[](const CameraCommandEncoder &e, std::int16_t c) { return e.OpenIris(c); }});
+    return sendCommands(CameraCommandKind::Move, {[](const CameraCommandEncoder &e,
+                                                     std::int16_t c) { return e.OpenIris(c); }});
 }
 
 HRESULT CameraControl::CloseIris()
 {
-    return sendCommands({[](const CameraCommandEncoder &e, std::int16_t c) { return e.CloseIris(c); }});
+    return sendCommands(CameraCommandKind::Move, {[](const CameraCommandEncoder &e,
+                                                     std::int16_t c) { return e.CloseIris(c); }});
 }
 
 HRESULT CameraControl::SetPreset(std::int16_t preset)
 {
-    return sendCommands({[preset](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Other,
+                        {[preset](const CameraCommandEncoder &e, std::int16_t c) {
                             return e.SetPreset(c, preset);
                         }},
                         presetCarried(preset));
@@ -262,7 +264,8 @@ HRESULT CameraControl::SetPreset(std::int16_t preset)
 
 HRESULT CameraControl::MoveToPreset(std::int16_t preset)
 {
-    return sendCommands({[preset](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Other,
+                        {[preset](const CameraCommandEncoder &e, std::int16_t c) {
                             return e.MoveToPreset(c, preset);
                         }},
                         presetCarried(preset));
@@ -270,7 +273,8 @@ HRESULT CameraControl::MoveToPreset(std::int16_t preset)
 
 HRESULT CameraControl::ClearPreset(std::int16_t preset)
 {
-    return sendCommands({[preset](const CameraCommandEncoder &e, std::int16_t c) {
+    return sendCommands(CameraCommandKind::Other,
+                        {[preset](const CameraCommandEncoder &e, std::int16_t c) {
                             return e.ClearPreset(c, preset);
                         }},
                         presetCarried(preset));
@@ -278,25 +282,27 @@ HRESULT CameraControl::ClearPreset(std::int16_t preset)
 
 HRESULT CameraControl::Stop()
 {
-    return sendCommands({[](const CameraCommandEncoder &e, std::int16_t c) { return e.Stop(c); }});
+    return sendCommands(CameraCommandKind::Stop,
+                        {[](const CameraCommandEncoder &e, std::int16_t c) { return e.Stop(c); }});
 }
 
 HRESULT CameraControl::RequestCameraPTZCoords()
 {
     // Pan, tilt and zoom queries, straight after one another.
-    return sendPosition([](const CameraCommandEncoder &e, std::int16_t c) { return e.RequestCameraPTZCoords(c); },
-                        {0, 1, 2}, false);
+    return sendPosition(
+        [](const CameraCommandEncoder &e, std::int16_t c) { return e.RequestCameraPTZCoords(c); },
+        {0, 1, 2}, std::chrono::milliseconds(0));
 }
 
 HRESULT CameraControl::GoToPTZCoords(float pan, float tilt, float zoom)
 {
-    // For Pelco D cameras the three parts go tilt, pan, zoom, half a second apart, so that each
-    // has been taken before the next arrives.
+    // For Pelco D cameras the three parts go tilt, pan, zoom, half a second apart on the line, so
+    // that each has been taken before the next arrives.
     return sendPosition(
         [pan, tilt, zoom](const CameraCommandEncoder &e, std::int16_t c) {
             return e.GoToPTZCoords(c, pan, tilt, zoom);
         },
-        {1, 0, 2}, true,
+        {1, 0, 2}, m_positionPartPause,
         [pan, tilt, zoom](const CameraCommandLimits &limits) {
             return limits.pan.contains(pan) && limits.tilt.contains(tilt)
                    && limits.zoom.contains(zoom);
@@ -305,17 +311,22 @@ HRESULT CameraControl::GoToPTZCoords(float pan, float tilt, float zoom)
 
 HRESULT CameraControl::ToggleAutoPan()
 {
-    return sendCommands({[](const CameraCommandEncoder &e, std::int16_t c) { return e.ToggleAutoPan(c); }});
+    return sendCommands(
+        CameraCommandKind::Other,
+        {[](const CameraCommandEncoder &e, std::int16_t c) { return e.ToggleAutoPan(c); }});
 }
 
 HRESULT CameraControl::ToggleAutoIris()
 {
-    return sendCommands({[](const CameraCommandEncoder &e, std::int16_t c) { return e.ToggleAutoIris(c); }});
+    return sendCommands(
+        CameraCommandKind::Other,
+        {[](const CameraCommandEncoder &e, std::int16_t c) { return e.ToggleAutoIris(c); }});
 }
 
 HRESULT CameraControl::AccessMenu()
 {
-    return sendCommands({[](const CameraCommandEncoder &e, std::int16_t c) { return e.AccessMenu(c); }});
+    return sendCommands(CameraCommandKind::Other, {[](const CameraCommandEncoder &e,
+                                                      std::int16_t c) { return e.AccessMenu(c); }});
 }
 
 } // namespace transport

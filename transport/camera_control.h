@@ -1,13 +1,13 @@
 #pragma once
 // Steering of one selected camera: ICameraControl over the camera command encoders.
 //
-// Each member encodes its command with the selected camera's encoder, wraps it for the unit
-// (camera_command_wrap.h) and hands the payload to `send`, which the owner makes post it as a
-// pass-through message (type 0x70). The first message of a command goes within the bound of
-// camera commands waiting for the line: when `send` refuses it (a failure code), the member
-// returns that code and sends nothing more; the later messages of a command (the zoom after its
-// speed, the parts of a Pelco D position) go whatever the bound, so that no command is cut in
-// two. Otherwise the result does not reflect what becomes of the messages.
+// Each member encodes its command with the selected camera's encoder, wraps each of its messages
+// for the unit (camera_command_wrap.h) and hands them to `send` as one CameraCommand: the camera
+// (its code and number), the kind (a move, a stop, or another command; camera_command.h) and the
+// messages, which the owner queues for the link as a whole. The link's queue of camera commands
+// alone decides what a command does to those queued (camera_command_queue.h); when it refuses the
+// command (`send` gives a failure), the member returns that failure and nothing of the command is
+// sent. Otherwise the result does not reflect what becomes of the messages.
 // With no camera selected a member notifies "Please Select a Camera" and returns E_FAIL. A value
 // beyond what the selected command set carries (CameraCommandLimitsOf) is refused with
 // E_INVALIDARG and nothing is sent: the camera would get another value. SelectCamera with a
@@ -16,14 +16,15 @@
 // Threads: any thread may call any member. The selection is kept under a lock and each call
 // works on its own copy of it (the encoder is shared), so a selection made while another thread
 // steers never frees an encoder in use; such a call finishes with the camera it started with.
-// `send` and the sleeper run on the calling thread, outside the lock. The Pelco D position
-// command blocks its caller for two pauses of 500 ms.
+// `send` runs on the calling thread, outside the lock. No member waits: the Pelco D position
+// command's parts go as one command whose pause the link keeps between them.
 //
 // The transport object derives from this class beside IOrvexTransport; tests construct it
-// with a recording `send` and a sleeper that does not sleep.
+// with a recording `send`.
 
 #include "interfaces/transport/icamera_control.h"
 #include "interfaces/transport/messages.h"
+#include "transport/camera_command.h"
 #include "transport/camera_command_encoder.h"
 
 #include <chrono>
@@ -37,16 +38,12 @@ namespace transport {
 class CameraControl : public ICameraControl
 {
 public:
-    // S_OK when queued (or dropped by the owner's own rule); a failure when refused, which only a
-    // message sent `withinBound` may be.
-    using SendFunction = std::function<HRESULT(const ByteArray &wrappedCommand, bool withinBound)>;
-    using Sleeper = std::function<void(std::chrono::milliseconds)>;
+    // S_OK when queued (or dropped by the owner's own rule); a failure when refused.
+    using SendFunction = std::function<HRESULT(const CameraCommand &command)>;
 
-    // The pause between the parts of a Pelco D position command.
-    static constexpr std::chrono::milliseconds kPositionPartPause{500};
-
-    // A null sleeper means a real sleep.
-    explicit CameraControl(SendFunction send, Sleeper sleeper = {});
+    // `positionPartPause`: the pause a Pelco D position command asks between its parts.
+    explicit CameraControl(SendFunction send,
+                           std::chrono::milliseconds positionPartPause = kPositionPartPause);
     ~CameraControl() override;
 
     CameraControl(const CameraControl &) = delete;
@@ -92,20 +89,18 @@ private:
 
     // The current selection, or one without an encoder after the notice.
     Selection currentSelection() const;
-    // Encodes, wraps and sends each command in turn with one selection; E_INVALIDARG, nothing
-    // sent, when `carried` says the set cannot carry the values.
-    HRESULT sendCommands(std::initializer_list<Encode> commands, const Carried &carried = {});
-    HRESULT sendWrapped(const Selection &selection, const ByteArray &command, bool withinBound);
-    // Sends the complete commands of a Pelco D position command or query, one message each,
-    // in the given order of their indexes, pausing between them when asked; the first within
-    // the bound (its refusal is returned, and nothing is sent).
-    HRESULT sendPelcoDParts(const Selection &selection, const ByteArray &parts,
-                            std::initializer_list<std::size_t> order, bool pauseBetween);
+    // Encodes and wraps each command in turn with one selection and sends them as one command of
+    // `kind`; E_INVALIDARG, nothing sent, when `carried` says the set cannot carry the values.
+    HRESULT sendCommands(CameraCommandKind kind, std::initializer_list<Encode> commands,
+                         const Carried &carried = {});
+    // A position command or query: for Pelco D its three complete commands, one message each in
+    // the given order of their indexes, `pause` apart; for the other sets one message.
     HRESULT sendPosition(const Encode &encode, std::initializer_list<std::size_t> pelcoDOrder,
-                         bool pauseBetween, const Carried &carried = {});
+                         std::chrono::milliseconds pause, const Carried &carried = {});
+    [[nodiscard]] static CameraCommand commandFor(const Selection &selection, CameraCommandKind kind);
 
     const SendFunction m_send;
-    const Sleeper m_sleeper;
+    const std::chrono::milliseconds m_positionPartPause;
     mutable std::mutex m_mutex;
     Selection m_selection;
 };

@@ -8,21 +8,6 @@
 
 namespace transport {
 
-namespace {
-
-bool isCameraCommand(const support::QueueItem &item)
-{
-    const auto *message = dynamic_cast<const OutgoingMessage *>(&item);
-    return message != nullptr && message->type() == LinkProtocolThread::kCameraCommandType;
-}
-
-bool isUnitMessage(const support::QueueItem &item)
-{
-    return !isCameraCommand(item);
-}
-
-} // namespace
-
 LinkProtocolThread::LinkProtocolThread(std::int16_t portNumber, LinkTiming timing,
                                        std::shared_ptr<OutcomeLedger> ledger)
     : support::QueuedWorkerThread(false, false)
@@ -38,30 +23,28 @@ LinkProtocolThread::~LinkProtocolThread()
     Stop();
 }
 
-LinkProtocolThread::Queued LinkProtocolThread::Send(std::uint8_t type, std::span<const std::uint8_t> payload)
-{
-    return queue(type, payload, false);
-}
-
-LinkProtocolThread::Queued LinkProtocolThread::SendCamera(std::span<const std::uint8_t> payload, bool withinBound)
-{
-    return queue(kCameraCommandType, payload, withinBound);
-}
-
-LinkProtocolThread::Queued LinkProtocolThread::queue(std::uint8_t type, std::span<const std::uint8_t> payload,
-                                                     bool withinBound)
+LinkProtocolThread::Queued LinkProtocolThread::Send(std::uint8_t type,
+                                                    std::span<const std::uint8_t> payload)
 {
     std::unique_ptr<support::QueueItem> item = std::make_unique<OutgoingMessage>(type, payload);
     Queued queued;
     // Numbered as it joins the queue, under the queue's lock: a message refused gets no number.
-    const Posted posted = PostWithin(item, withinBound ? ItemTest(isCameraCommand) : ItemTest(),
-                                     kCameraCommandsQueued, [&](support::QueueItem &admitted) {
-                                         queued.number = m_ledger->Open();
-                                         static_cast<OutgoingMessage &>(admitted).setNumber(queued.number);
-                                     });
-    queued.full = posted == Posted::Full;
+    const Posted posted = PostWithin(item, ItemTest(), 0, [&](support::QueueItem &admitted) {
+        queued.number = m_ledger->Open();
+        static_cast<OutgoingMessage &>(admitted).setNumber(queued.number);
+    });
     if (posted != Posted::Queued)
         queued.number = 0;
+    return queued;
+}
+
+LinkProtocolThread::Queued LinkProtocolThread::SendCamera(const CameraCommand &command)
+{
+    const CameraCommandQueue::Admitted admitted = m_cameraCommands.Admit(command);
+    Queued queued;
+    queued.full = admitted.admission == CameraCommandQueue::Admission::Full;
+    if (admitted.admission == CameraCommandQueue::Admission::Queued)
+        queued.number = admitted.last;
     return queued;
 }
 
@@ -69,25 +52,15 @@ std::size_t LinkProtocolThread::Backlog()
 {
     if (Exited())
         return 0;
-    // The queue first: sendNext marks a message unsettled before it pops it, so a message is
+    // The queues first: sendNext marks a message unsettled before it takes it, so a message is
     // never seen neither queued nor unsettled.
-    const std::size_t queued = QueuedCount();
+    const std::size_t queued = QueuedCount() + m_cameraCommands.Count();
     return queued + (m_unsettled.load() ? 1 : 0);
 }
 
-std::size_t LinkProtocolThread::DropQueued(std::uint8_t type)
+std::size_t LinkProtocolThread::DropQueuedCameraCommands()
 {
-    std::vector<std::uint64_t> dropped;
-    const std::size_t count = RemoveIf([type, &dropped](const support::QueueItem &item) {
-        const auto *message = dynamic_cast<const OutgoingMessage *>(&item);
-        if (message == nullptr || message->type() != type)
-            return false;
-        dropped.push_back(message->number());
-        return true;
-    });
-    for (const std::uint64_t number : dropped)
-        m_ledger->Settle(number, MessageOutcome::Dropped);
-    return count;
+    return m_cameraCommands.DropAllButStops();
 }
 
 void LinkProtocolThread::resetState()
@@ -150,6 +123,7 @@ void LinkProtocolThread::closeQueue()
     settleInFlight(MessageOutcome::Dropped);
     m_awaiting = false;
     m_pending.clear();
+    m_cameraCommands.Close();
     for (const auto &item : CloseQueue()) {
         if (const auto *message = dynamic_cast<const OutgoingMessage *>(item.get()))
             m_ledger->Settle(message->number(), MessageOutcome::Dropped);
@@ -158,8 +132,11 @@ void LinkProtocolThread::closeQueue()
 
 void LinkProtocolThread::settleInFlight(MessageOutcome outcome)
 {
-    if (m_inFlight != 0)
+    if (m_inFlight != 0) {
         m_ledger->Settle(m_inFlight, outcome);
+        // A camera command's next part waits for the end of the one before.
+        m_cameraCommands.Ended(m_inFlight, Clock::now());
+    }
     m_inFlight = 0;
     m_unsettled.store(false);
 }
@@ -258,15 +235,17 @@ void LinkProtocolThread::sendNext()
     m_awaiting = false;
     m_pending.clear();
     m_writes = 0;
-    // Only this thread pops, so a queue found holding a message still holds one below, unless
-    // DropQueued took it meanwhile (then nothing goes out this time); an idle poll leaves the
-    // mark alone.
-    if (IsEmpty()) {
+    // Only this thread takes messages, so a queue found holding one still holds it below, unless
+    // a drop took it meanwhile or the camera commands queued wait for a pause (then nothing goes
+    // out this time); an idle poll leaves the mark alone.
+    if (IsEmpty() && m_cameraCommands.IsEmpty()) {
         m_unsettled.store(false);
         return;
     }
     m_unsettled.store(true);
-    const std::unique_ptr<support::QueueItem> item = PopPreferring(isUnitMessage);
+    std::unique_ptr<support::QueueItem> item = Pop();
+    if (!item)
+        item = m_cameraCommands.Pop(Clock::now());
     const auto *message = dynamic_cast<const OutgoingMessage *>(item.get());
     if (!message) {
         m_unsettled.store(false);

@@ -21,14 +21,17 @@
 // is deleted. The port is closed when the thread ends. Anything else thrown inside one step (by
 // OnFrameReceived, say) reaches OnLinkError too, and the link goes on.
 //
-// Order: the link takes its queue in two classes. Messages to the unit itself (site tables,
+// Order: the link takes its messages in two classes. Messages to the unit itself (site tables,
 // requests, the heartbeat) go ahead of camera commands (pass-through messages, type 0x70), which
-// wait until none of those is queued; each class keeps its order. Camera commands sent within
-// the bound (SendCamera) are refused once kCameraCommandsQueued of them wait already.
+// wait until none of those is queued; messages to the unit keep their order. Camera commands wait
+// in a CameraCommandQueue of their own (camera_command_queue.h), which replaces a camera's stale
+// moves, always takes its stop, keeps the other commands in order within kCameraCommandsQueued,
+// and keeps the pause between the parts of a command.
 //
 // Outcomes: every message queued gets a number from the ledger (outcome_ledger.h) and ends in one
-// outcome there: acknowledged, given up after its fourth write, or dropped (too long to frame,
-// dropped from the queue by DropQueued, or still held when the thread ends, whatever ended it).
+// outcome there: acknowledged, given up after its fourth write, or dropped (too long to frame, a
+// camera command replaced or dropped from the queue by DropQueuedCameraCommands, or still held
+// when the thread ends, whatever ended it).
 // Once the thread has ended the queue is closed: a later Send is refused and queues nothing. The
 // ledger also counts the unit's acknowledgements and the frames it sends. Backlog tells any
 // thread how many messages are queued or awaiting the unit's answer.
@@ -36,6 +39,7 @@
 // Lifetime: a concrete subclass calls SetPriority(-1) and Start() at the end of its constructor
 // and Stop() first thing in its destructor; deleting the link deletes the messages still queued.
 
+#include "camera_command_queue.h"
 #include "frame_receiver.h"
 #include "message_type.h"
 #include "outcome_ledger.h"
@@ -66,7 +70,8 @@ class LinkProtocolThread : public support::QueuedWorkerThread
 public:
     static constexpr int kMaxWrites = 4;
     static constexpr const char *kNoAcknowledgementText = "No acknowledgement from unit after 4 attempts";
-    // The most camera commands that wait when another comes within the bound (ilink_backlog.h).
+    // The most camera commands that wait when another that no move or stop replaces comes
+    // (ilink_backlog.h).
     static constexpr std::size_t kCameraCommandsQueued = transport::kCameraCommandsQueued;
     static constexpr std::uint8_t kCameraCommandType = code(MessageType::PassThrough);
 
@@ -85,24 +90,24 @@ public:
 
     struct Queued
     {
-        std::uint64_t number = 0; // the message's number; 0 when it was not queued
+        std::uint64_t number = 0; // the (last) message's number; 0 when it was not queued
         bool full = false;        // not queued: the camera commands waiting fill their bound
         explicit operator bool() const { return number != 0; }
     };
     // Queues one message for the unit. Not queued (no number) only once the thread has ended, or
     // when the queue cannot grow. Any thread.
     Queued Send(std::uint8_t type, std::span<const std::uint8_t> payload);
-    // Queues one camera command; `withinBound`: refused (full) when kCameraCommandsQueued camera
-    // commands wait already. The later messages of one command go without it, so that a command
-    // is not cut in two. Any thread.
-    Queued SendCamera(std::span<const std::uint8_t> payload, bool withinBound);
+    // Queues the messages of one camera command as the camera commands' queue admits it: refused
+    // (full) only for a command that is neither a move nor a stop when kCameraCommandsQueued
+    // messages wait already; not queued once the thread has ended. Any thread.
+    Queued SendCamera(const CameraCommand &command);
 
     // The messages queued and the frame awaiting acknowledgement; 0 once the thread has ended.
     // Any thread. A message posted before the call is counted until it has ended.
     [[nodiscard]] std::size_t Backlog();
-    // Drops the queued messages of `type` that have not been written (each ends dropped); the
-    // others keep their order. Returns how many went. Any thread.
-    std::size_t DropQueued(std::uint8_t type);
+    // Drops the camera commands queued and not yet written, but the stops (each ends dropped);
+    // the others keep their order. Returns how many went. Any thread.
+    std::size_t DropQueuedCameraCommands();
 
 protected:
     // The link's own Run takes the queued items; nothing is handed here.
@@ -126,7 +131,6 @@ private:
     void writeControl(std::uint8_t byte);
     // OnLinkError, which must not end the thread by throwing.
     void report(const std::exception &error) noexcept;
-    Queued queue(std::uint8_t type, std::span<const std::uint8_t> payload, bool withinBound);
     // Ends the message in flight, if any, with `outcome`.
     void settleInFlight(MessageOutcome outcome);
     // Refuses every later Send and drops what the queue and the line still hold.
@@ -138,6 +142,7 @@ private:
     FrameReceiver m_receiver;
 
     const std::shared_ptr<OutcomeLedger> m_ledger;
+    CameraCommandQueue m_cameraCommands{*m_ledger, kCameraCommandsQueued};
     std::vector<std::uint8_t> m_pending;
     bool m_awaiting = false;
     int m_writes = 0;

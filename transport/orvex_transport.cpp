@@ -33,12 +33,13 @@ HRESULT makeMessage(std::shared_ptr<Interface> *out)
 
 } // namespace
 
-OrvexTransport::OrvexTransport(LinkTiming linkTiming, Sleeper sleeper)
-    : CameraControl([this](const ByteArray &wrapped,
-                           bool withinBound) { return send(code(MessageType::PassThrough), wrapped, withinBound); },
-                    std::move(sleeper)),
+OrvexTransport::OrvexTransport(LinkTiming linkTiming, std::chrono::milliseconds positionPartPause)
+    : CameraControl([this](const CameraCommand &command) { return sendCamera(command); },
+                    positionPartPause),
       m_dispatcher(std::make_unique<InboundDispatcher>(
-          [this](std::uint8_t type, std::span<const std::uint8_t> payload) { dispatch(type, payload); })),
+          [this](std::uint8_t type, std::span<const std::uint8_t> payload) {
+              dispatch(type, payload);
+          })),
       m_linkTiming(linkTiming)
 {
 }
@@ -106,24 +107,27 @@ HRESULT OrvexTransport::sendMessage(std::uint8_t type, IOrvexMsg *msg)
     return S_OK;
 }
 
-HRESULT OrvexTransport::send(std::uint8_t type, const ByteArray &payload, bool withinBound)
+template <typename Queue>
+HRESULT OrvexTransport::sendThroughLink(std::uint8_t type, std::size_t messages, Queue &&queue)
 {
+    const auto dropAll = [&] {
+        for (std::size_t i = 0; i < messages; ++i)
+            m_ledger->Settle(m_ledger->Open(), MessageOutcome::Dropped);
+    };
     {
         std::lock_guard lock(m_linkMutex);
         if (m_link) {
-            const auto queued = type == LinkProtocolThread::kCameraCommandType
-                                    ? m_link->SendCamera(payload, withinBound)
-                                    : m_link->Send(type, payload);
+            const LinkProtocolThread::Queued queued = queue(*m_link);
             if (queued.full)
                 return kCameraCommandsFull;
-            if (!queued) {
+            if (!queued && messages != 0) {
                 // A link that has ended, or a queue that cannot grow: the message never goes out.
                 support::TraceError("Send: message of type 0x%02X could not be queued", type);
-                m_ledger->Settle(m_ledger->Open(), MessageOutcome::Dropped);
+                dropAll();
             }
             return S_OK;
         }
-        m_ledger->Settle(m_ledger->Open(), MessageOutcome::Dropped);
+        dropAll();
         if (m_portWarningShown)
             return S_OK;
         m_portWarningShown = true;
@@ -131,6 +135,17 @@ HRESULT OrvexTransport::send(std::uint8_t type, const ByteArray &payload, bool w
     // Outside the lock: a notifier may block until someone answers it.
     Notify("No Serial Port Selected", NoticeKind::Error);
     return S_OK;
+}
+
+HRESULT OrvexTransport::send(std::uint8_t type, const ByteArray &payload)
+{
+    return sendThroughLink(type, 1, [&](TransportLink &link) { return link.Send(type, payload); });
+}
+
+HRESULT OrvexTransport::sendCamera(const CameraCommand &command)
+{
+    return sendThroughLink(LinkProtocolThread::kCameraCommandType, command.messages.size(),
+                           [&](TransportLink &link) { return link.SendCamera(command); });
 }
 
 HRESULT OrvexTransport::setSerialPort(std::int16_t port)
@@ -202,7 +217,8 @@ HRESULT OrvexTransport::getUnitActivity(std::uint64_t *frames)
 HRESULT OrvexTransport::dropQueuedCameraCommands(std::int32_t *dropped)
 {
     std::int32_t count = 0;
-    readLink(&count, [](TransportLink &link) { return clampedCount(link.DropQueued(code(MessageType::PassThrough))); });
+    readLink(&count,
+             [](TransportLink &link) { return clampedCount(link.DropQueuedCameraCommands()); });
     if (dropped)
         *dropped = count;
     return S_OK;

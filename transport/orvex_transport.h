@@ -15,8 +15,10 @@
 // still get the event. Members return S_OK except for null pointers (E_POINTER) and a link that
 // could not be made (E_FAIL, traced). ILinkBacklog numbers every message sent (camera commands
 // too) and tells how each ended, from one ledger that outlives each link; a message sent without
-// a link, or held by a link that was replaced, ends dropped. A camera command past the link's
-// bound is refused (kCameraCommandsFull) and gets no number.
+// a link, or held by a link that was replaced, ends dropped. Camera commands wait in the link's
+// queue of camera commands (camera_command_queue.h): a move replaces its camera's stale moves, a
+// stop is always taken, and another command past the bound is refused (kCameraCommandsFull) and
+// gets no number.
 
 #include "camera_control.h"
 #include "event_decoder.h"
@@ -37,8 +39,10 @@ class OrvexTransport final : public IOrvexTransport, public ILinkBacklog, public
 public:
     // `linkTiming` sets the read and retransmission time-outs of every link the object makes;
     // the defaults are the unit's, tests shorten them.
-    // `sleeper` makes the pauses of the camera position command (null: real sleeps).
-    explicit OrvexTransport(LinkTiming linkTiming = {}, Sleeper sleeper = {});
+    // `positionPartPause`: the least time the link keeps between the parts of a Pelco D position
+    // command (tests shorten it).
+    explicit OrvexTransport(LinkTiming linkTiming = {},
+                            std::chrono::milliseconds positionPartPause = kPositionPartPause);
     ~OrvexTransport() override;
     OrvexTransport(const OrvexTransport &) = delete;
     OrvexTransport &operator=(const OrvexTransport &) = delete;
@@ -68,9 +72,15 @@ public:
 
 private:
     // The send path: queues `payload` to the link as a message of `type`, or, without a link,
-    // drops it with the one-time "No Serial Port Selected" notice. A camera command sent
-    // `withinBound` is refused with kCameraCommandsFull when the link's bound is reached.
-    HRESULT send(std::uint8_t type, const ByteArray &payload, bool withinBound = false);
+    // drops it with the one-time "No Serial Port Selected" notice.
+    HRESULT send(std::uint8_t type, const ByteArray &payload);
+    // The same for the messages of a camera command, which the link's queue of camera commands
+    // admits: kCameraCommandsFull when it refuses the command.
+    HRESULT sendCamera(const CameraCommand &command);
+    // `queue(link)` queues the `messages` messages of `type` to the link; those it does not take,
+    // and all of them without a link, end dropped.
+    template <typename Queue>
+    HRESULT sendThroughLink(std::uint8_t type, std::size_t messages, Queue &&queue);
     HRESULT sendMessage(std::uint8_t type, IOrvexMsg *msg);
     // Under the link's lock: `*out` := read(link), 0 without a link; E_POINTER when `out` is null.
     template <typename Value, typename Read>

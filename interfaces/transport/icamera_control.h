@@ -6,16 +6,30 @@
 // 0x5A 'Z' or 0x5F '_'; another code gives E_FAIL with "Invalid Camera Code" in `result` and
 // leaves no camera selected. Every other member encodes one command (two for zoom and focus:
 // speed first), wraps it for the unit and sends it as a pass-through message; with no camera
-// selected it gives the notice "Please Select a Camera" and E_FAIL. Safe to call from any
-// thread: a selection made while another thread steers never touches a freed encoder.
+// selected it gives the notice "Please Select a Camera" and E_FAIL. No member waits: each
+// queues its messages for the link and returns. Safe to call from any thread: a selection made
+// while another thread steers never touches a freed encoder.
 
+#include "interfaces/transport/camera_command_limits.h"
 #include "platform/export.h"
 #include "platform/hresult.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace transport {
+
+// A Pelco D camera takes a position as three commands, tilt, pan and zoom, each only once it has
+// acted on the one before: the link writes each at least this long after the one before it.
+inline constexpr std::chrono::milliseconds kPositionPartPause{500};
+
+// Whether a position command of `cameraType` goes as parts kept kPositionPartPause apart, and so
+// is on its way for about a second after the call.
+[[nodiscard]] constexpr bool PositionGoesInParts(std::int32_t cameraType)
+{
+    return cameraType == kPelcoDCameraCode;
+}
 
 class ORVEX_INTERFACE ICameraControl
 {
@@ -42,7 +56,8 @@ public:
     virtual HRESULT ClearPreset(std::int16_t preset) = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT RequestCameraPTZCoords() = 0;
-    // For code 0x5A: tilt, 500 ms, pan, 500 ms, zoom; the call returns after the third is queued.
+    // For code 0x5A: tilt, pan and zoom, kPositionPartPause apart on the line; the call returns
+    // once the three are queued.
     virtual HRESULT GoToPTZCoords(float pan, float tilt, float zoom) = 0;
     virtual HRESULT ToggleAutoPan() = 0;
     virtual HRESULT ToggleAutoIris() = 0;

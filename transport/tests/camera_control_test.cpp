@@ -47,16 +47,20 @@ class ACameraControl : public ::testing::Test
 protected:
     ACameraControl()
         : m_control(
-              [this](const ByteArray &bytes, bool withinBound) {
-                  m_boundedSends += withinBound ? 1 : 0;
-                  if (withinBound && m_full) {
-                      record("refused " + Hex(bytes));
-                      return kCameraCommandsFull;
-                  }
-                  record("send " + Hex(bytes));
-                  return S_OK;
-              },
-                    [this](std::chrono::milliseconds pause) { record("pause " + std::to_string(pause.count())); })
+            [this](const CameraCommand &command) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_commands.push_back(command);
+                }
+                const char *verb = m_full ? "refused " : "send ";
+                for (std::size_t i = 0; i < command.messages.size(); ++i) {
+                    if (i > 0 && command.pause.count() > 0)
+                        record("pause " + std::to_string(command.pause.count()));
+                    record(verb + Hex(command.messages[i]));
+                }
+                return m_full ? kCameraCommandsFull : S_OK;
+            },
+            std::chrono::milliseconds(500))
     {
         m_previousNotifier = SetNotifier(m_notifier);
     }
@@ -77,6 +81,11 @@ protected:
         std::lock_guard lock(m_mutex);
         return std::exchange(m_log, {});
     }
+    std::vector<CameraCommand> takeCommands()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_commands, {});
+    }
     static std::string sent(const char *hex) { return "send " + Hex(Bytes(hex)); }
 
     void select(std::int32_t camera, std::int32_t code)
@@ -90,9 +99,10 @@ protected:
     std::shared_ptr<Notifier> m_previousNotifier;
     std::mutex m_mutex;
     std::vector<std::string> m_log;
-    // The line's bound of camera commands is reached: a message sent within it is refused.
+    // The line's queue refuses every command.
     std::atomic<bool> m_full{false};
-    std::atomic<int> m_boundedSends{0};
+    // Every command handed to the send path, under m_mutex.
+    std::vector<CameraCommand> m_commands;
     CameraControl m_control;
 };
 
@@ -183,26 +193,37 @@ TEST_F(ACameraControl, SendsEachMemberAsItsOwnPelcoDCommand)
     EXPECT_TRUE(m_notifier->texts().empty());
 }
 
-// Only a command's first message waits for room among the camera commands queued for the line:
-// refused, the command sends nothing; taken, its later messages follow whatever the bound, so
-// that no command reaches the camera in part.
-TEST_F(ACameraControl, SendsEachCommandWholeOrRefusesItWholeWhenTheLineIsFull)
+// Every command goes to the send path as one, with its camera and its kind, so that the link's
+// queue alone decides what it replaces; a refusal comes back to the caller as it is, and nothing
+// of the command is sent.
+TEST_F(ACameraControl, HandsEachCommandWholeWithItsCameraAndKind)
 {
-    select(1, kPelcoDCameraCode);
-    for (const Call &member : steeringMembers()) {
-        SCOPED_TRACE(member.name);
-        m_full = true;
-        takeLog();
-        EXPECT_EQ(member.call(m_control), kCameraCommandsFull);
-        const auto refused = takeLog();
-        ASSERT_EQ(refused.size(), 1u);
-        EXPECT_EQ(refused.front().rfind("refused ", 0), 0u);
-
-        m_full = false;
-        m_boundedSends = 0;
-        EXPECT_EQ(member.call(m_control), S_OK);
-        EXPECT_EQ(m_boundedSends, 1);
-        EXPECT_EQ(takeLog().front().rfind("send ", 0), 0u);
+    constexpr auto kMove = CameraCommandKind::Move;
+    constexpr auto kStop = CameraCommandKind::Stop;
+    constexpr auto kOther = CameraCommandKind::Other;
+    const std::vector<CameraCommandKind> kinds
+        = {kMove,  kMove,  kMove,  kMove, kMove,  kMove,  kMove, kMove, // the eight directions
+           kMove,  kMove,  kMove,  kMove, kMove,  kMove,                // zoom, focus, iris
+           kOther, kOther, kOther, kStop, kOther, kOther, // presets, stop, the position
+           kOther, kOther, kOther};                       // toggles and the menu
+    ASSERT_EQ(kinds.size(), steeringMembers().size());
+    for (const std::int32_t code : {kPelcoDCameraCode, kNibbleAddressCameraCode}) {
+        select(7, code);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const Call &member = steeringMembers()[i];
+            SCOPED_TRACE(std::string(member.name) + " of " + std::to_string(code));
+            takeCommands();
+            m_full = true;
+            EXPECT_EQ(member.call(m_control), kCameraCommandsFull);
+            m_full = false;
+            EXPECT_EQ(member.call(m_control), S_OK);
+            const std::vector<CameraCommand> commands = takeCommands();
+            ASSERT_EQ(commands.size(), 2u) << "one command a call";
+            const CameraCommand &command = commands.back();
+            EXPECT_EQ(command.camera, (CameraId{code, 7}));
+            EXPECT_EQ(command.kind, kinds[i]);
+            EXPECT_FALSE(command.messages.empty());
+        }
     }
 }
 

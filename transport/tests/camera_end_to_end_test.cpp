@@ -89,16 +89,19 @@ TEST_F(CamerasOnTheLine, KeepsEachCameraOwnPosition)
 
 TEST_F(CamerasOnTheLine, PassesEverySteeringCommandToTheCameraInOrder)
 {
+    // A preset stored between the zoom and the move keeps the zoom, which the move would
+    // otherwise replace while it waits for the line.
     ASSERT_EQ(camera().SelectCamera(2, kPelcoPCameraCode, nullptr), S_OK);
     EXPECT_EQ(camera().ZoomIn(2), S_OK);
+    EXPECT_EQ(camera().SetPreset(5), S_OK);
     EXPECT_EQ(camera().MoveUp(32), S_OK);
     EXPECT_EQ(camera().RequestCameraPTZCoords(), S_OK);
     ASSERT_EQ(camera().SelectCamera(3, kPelcoDCameraCode, nullptr), S_OK);
     EXPECT_EQ(camera().MoveUp(16), S_OK);
-    ASSERT_TRUE(waitUntil([&] { return cameras.commands().size() >= 5; }));
+    ASSERT_TRUE(waitUntil([&] { return cameras.commands().size() >= 6; }));
     EXPECT_THAT(commandsSeen(), ElementsAre("PelcoP 2: A0 02 00 25 00 02 AF 2A", "PelcoP 2: A0 02 00 20 00 00 AF 2D",
-                                            "PelcoP 2: A0 02 00 08 00 20 AF 25", "PelcoP 2: A0 02 00 00 00 00 AF 0D",
-                                            "PelcoD 3: FF 03 00 08 00 10 1B"));
+                                            "PelcoP 2: A0 02 00 03 00 05 AF 0B", "PelcoP 2: A0 02 00 08 00 20 AF 25",
+                                            "PelcoP 2: A0 02 00 00 00 00 AF 0D", "PelcoD 3: FF 03 00 08 00 10 1B"));
     // A Pelco P camera cannot answer a position query.
     EXPECT_EQ(sink->count(), 0U);
 }

@@ -170,7 +170,8 @@ TEST_F(AUnitOnTheLine, WarnsOnceWithoutAPortAndStartsEachNewPortAtSequenceOne)
 TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
 {
     // A link that gives up after its 4 writes within a test's time.
-    transport = std::make_unique<OrvexTransport>(linktest::fastLink(), [](std::chrono::milliseconds) {});
+    transport
+        = std::make_unique<OrvexTransport>(linktest::fastLink(), std::chrono::milliseconds(0));
     const auto backlog = [&] {
         std::int32_t messages = -1;
         EXPECT_EQ(transport->getBacklog(&messages), S_OK);
@@ -211,7 +212,8 @@ TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
 
     // Held by a frame the unit ignored and the link waits to write again: the messages queued
     // behind it end with the link.
-    transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s}, [](std::chrono::milliseconds) {});
+    transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s},
+                                                 std::chrono::milliseconds(0));
     connect();
     unit->InjectFault(unitsim::Fault::Silence, 1);
     sendThree();
@@ -230,12 +232,14 @@ TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
 }
 
 // The order of the queue: every message to the unit goes ahead of the camera commands queued
-// before it, each class in its own order; camera commands past the bound are refused, unnumbered,
-// and a stop's drop ends those still queued. The first frame waits for a NAK, since the unit
-// ignores it and the link does not write it again on silence.
+// before it, each class in its own order; camera commands that no move or stop replaces are
+// refused past the bound, unnumbered, while a move and a stop are still taken; a stop of the
+// service's drop ends those still queued but the camera's stop. The first frame waits for a NAK,
+// since the unit ignores it and the link does not write it again on silence.
 TEST_F(AUnitOnTheLine, SendsUnitMessagesAheadOfABoundedQueueOfCameraCommands)
 {
-    transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s}, [](std::chrono::milliseconds) {});
+    transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s},
+                                                 std::chrono::milliseconds(0));
     std::uint32_t cookie = 0;
     ASSERT_EQ(transport->Advise(sink, &cookie), S_OK);
     const auto last = [&] {
@@ -256,16 +260,23 @@ TEST_F(AUnitOnTheLine, SendsUnitMessagesAheadOfABoundedQueueOfCameraCommands)
     ASSERT_TRUE(waitUntil([&] { return unit->stats().faultsInjected == 1; }));
 
     for (std::size_t i = 0; i < LinkProtocolThread::kCameraCommandsQueued; ++i)
-        ASSERT_EQ(transport->MoveUp(1), S_OK) << i;
+        ASSERT_EQ(transport->SetPreset(static_cast<std::int16_t>(i + 1)), S_OK) << i;
     const std::uint64_t lastTaken = last();
-    EXPECT_EQ(transport->MoveDown(1), kCameraCommandsFull);
+    EXPECT_EQ(transport->ClearPreset(1), kCameraCommandsFull);
     EXPECT_EQ(transport->GoToPTZCoords(1.0f, 2.0f, 3.0f), kCameraCommandsFull);
     EXPECT_EQ(last(), lastTaken) << "a refused command has no number";
+    EXPECT_EQ(transport->MoveDown(1), S_OK) << "a move is never refused";
+    EXPECT_EQ(transport->Stop(), S_OK) << "nor a stop";
+    const std::uint64_t stop = last();
+    ASSERT_EQ(stop, lastTaken + 2);
+    EXPECT_EQ(outcome(stop - 1), MessageOutcome::Dropped) << "the stop replaced the move";
     sendDefault([](IDefault &m) { m.ClearResetCount(); });
     sendDefault([](IDefault &m) { m.RequestResetCount(); });
-    ASSERT_EQ(last(), lastTaken + 2);
+    ASSERT_EQ(last(), stop + 2);
     for (std::uint64_t number = 1; number <= last(); ++number)
-        EXPECT_EQ(outcome(number), MessageOutcome::Pending) << number;
+        EXPECT_EQ(outcome(number),
+                  number == stop - 1 ? MessageOutcome::Dropped : MessageOutcome::Pending)
+            << number;
 
     unit->SendRaw({control::NAK});
     ASSERT_TRUE(waitUntil([&] { return outcome(last()) == MessageOutcome::Acknowledged; }));
@@ -275,17 +286,19 @@ TEST_F(AUnitOnTheLine, SendsUnitMessagesAheadOfABoundedQueueOfCameraCommands)
         std::int32_t backlog = -1;
         return transport->getBacklog(&backlog) == S_OK && backlog == 0;
     }));
+    EXPECT_EQ(outcome(stop), MessageOutcome::Acknowledged) << "the drop keeps the stop";
 
     const std::string types = unit->receivedTypes();
     EXPECT_EQ(types.substr(0, 3), "rzr") << "the unit's messages went ahead of the camera commands";
     const auto moved = static_cast<std::size_t>(std::count(types.begin(), types.end(), 'p'));
-    EXPECT_EQ(moved + static_cast<std::size_t>(dropped), LinkProtocolThread::kCameraCommandsQueued);
+    EXPECT_EQ(moved + static_cast<std::size_t>(dropped),
+              LinkProtocolThread::kCameraCommandsQueued + 1);
     std::size_t acknowledged = 0, droppedSeen = 0;
     for (std::uint64_t number = 2; number <= lastTaken; ++number) {
         acknowledged += outcome(number) == MessageOutcome::Acknowledged;
         droppedSeen += outcome(number) == MessageOutcome::Dropped;
     }
-    EXPECT_EQ(acknowledged, moved);
+    EXPECT_EQ(acknowledged + 1, moved);
     EXPECT_EQ(droppedSeen, static_cast<std::size_t>(dropped));
 
     // Every frame acknowledged, and every frame the unit sent (its two reset counts, and any

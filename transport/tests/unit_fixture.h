@@ -31,7 +31,7 @@ protected:
         pointPortAt(1, unit->slavePath());
 
         transport = std::make_unique<transport::OrvexTransport>(
-            linktest::patientLink(), [](std::chrono::milliseconds) {});
+            linktest::patientLink(), std::chrono::milliseconds(0));
         std::uint32_t cookie = 0;
         ASSERT_EQ(transport->Advise(sink, &cookie), S_OK);
     }
