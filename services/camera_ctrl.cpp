@@ -10,18 +10,27 @@
 
 namespace services {
 
-CameraCtrl::CameraCtrl(std::shared_ptr<transport::ICameraControl> control, std::shared_ptr<OrvexComms> hub)
-    : m_control(std::move(control)), m_hub(std::move(hub))
+CameraCtrl::CameraCtrl(std::shared_ptr<transport::ICameraControl> control,
+                       std::shared_ptr<OrvexComms> hub)
+    : m_control(std::move(control)),
+      m_backlog(std::dynamic_pointer_cast<transport::ILinkBacklog>(m_control)),
+      m_hub(std::move(hub))
 {
 }
 
+bool CameraCtrl::OnItsWay(std::uint64_t number) const
+{
+    return number != 0 && m_backlog
+           && transport::OutcomeOf(m_backlog.get(), number) == transport::MessageOutcome::Pending;
+}
+
 template <typename Command>
-HRESULT CameraCtrl::forward(const char *name, Command &&command)
+HRESULT CameraCtrl::forward(const char *name, Command &&command, bool duringStop)
 {
     if (!m_control)
         return E_POINTER;
     // A stopping service sends the unit nothing that could hold back a site send's tables.
-    if (m_hub && !m_hub->AdmitCameraCommand())
+    if (!duringStop && m_hub && !m_hub->AdmitCameraCommand())
         return E_ABORT;
     return taken(name, command(*m_control));
 }
@@ -162,7 +171,10 @@ HRESULT CameraCtrl::MoveDownRight(std::int16_t speed)
 
 HRESULT CameraCtrl::StopMoving()
 {
-    return forward("Stop", [](transport::ICameraControl &c) { return c.Stop(); });
+    // Also while the service stops: one frame behind the unit's messages, where a camera left
+    // moving would move until someone steers it again.
+    return forward(
+        "Stop", [](transport::ICameraControl &c) { return c.Stop(); }, true);
 }
 
 HRESULT CameraCtrl::ZoomIn(std::int16_t speed)
@@ -216,6 +228,7 @@ HRESULT CameraCtrl::MoveToPreset(std::int16_t preset)
 HRESULT CameraCtrl::SelectCamera(std::int16_t camera, std::int16_t cameraType, std::string *result)
 {
     m_camera = camera;
+    m_cameraType = cameraType;
     m_limits = transport::CameraCommandLimitsOf(cameraType);
     if (m_limits && !m_limits->camera.contains(camera)) {
         // The transport refuses it too and drops the camera selected before.
@@ -252,10 +265,15 @@ HRESULT CameraCtrl::GoToPTZCoords(float pan, float tilt, float zoom)
         tilt = nearestCoordinate("tilt", tilt, &transport::CameraCommandLimits::tilt);
         zoom = nearestCoordinate("zoom", zoom, &transport::CameraCommandLimits::zoom);
     }
-    const HRESULT hr
-        = forward("GoToPTZCoords", [&](transport::ICameraControl &c) { return c.GoToPTZCoords(pan, tilt, zoom); });
+    HRESULT queued = E_FAIL;
+    const HRESULT hr = forward("GoToPTZCoords", [&](transport::ICameraControl &c) {
+        return queued = c.GoToPTZCoords(pan, tilt, zoom);
+    });
     if (FAILED(hr))
         return hr;
+    // Its parts were numbered last, one after the other, on this thread.
+    if (queued == S_OK && transport::PositionGoesInParts(m_cameraType))
+        m_pacedMessage = transport::LastMessageNumber(m_backlog.get());
     if (m_hub) {
         const std::int16_t camera = m_camera;
         m_hub->FireDVREvents([&](IDVREvents &s) {

@@ -5,12 +5,19 @@
 // fired to the recorder side through the hub as a licence plate localisation of that camera.
 //
 // Every member returns S_OK whatever the transport gives, but for a command the transport refuses
-// since the camera commands waiting for the line fill their bound (about 2 s of the line): that
-// one returns transport::kCameraCommandsFull, is not sent, and the hub reports it
+// since the camera commands waiting for the line fill their bound (about 2 s of the line; never a
+// move or a stop, which replace the camera's stale moves): that one returns
+// transport::kCameraCommandsFull, is not sent, and the hub reports it
 // (ReportCameraCommandRefused). E_POINTER when there is no camera control;
 // GoToPTZCoords refuses a coordinate that is not a finite number with E_INVALIDARG and neither
 // moves nor announces. Once the service is stopping (the hub's turns have ended) every member but
-// SelectCamera sends nothing and returns E_ABORT.
+// SelectCamera and StopMoving sends nothing and returns E_ABORT: a stop still goes, since a camera
+// left moving would move until someone steers it again, and it goes behind the unit's messages
+// (a site send's tables) like every camera command.
+//
+// A Pelco D position command is on its way for about a second after GoToPTZCoords returns (the
+// link keeps its parts half a second apart): TakePacedMessage and OnItsWay let the bus's camera
+// turns (camera_turns.h) answer its caller once it has gone.
 //
 // Values the selected command set cannot carry (CameraCommandLimitsOf its camera type) never
 // reach the camera as another value, and the hub reports each with a warning (GotMessage and
@@ -27,10 +34,13 @@
 #include "interfaces/services/icamera_ctrl.h"
 #include "interfaces/transport/camera_command_limits.h"
 #include "interfaces/transport/icamera_control.h"
+#include "interfaces/transport/ilink_backlog.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace services {
 
@@ -68,10 +78,18 @@ public:
 
     [[nodiscard]] std::int16_t selectedCamera() const { return m_camera; }
 
+    // The number of the last message of the position command that the latest member sent in
+    // parts (GoToPTZCoords of a Pelco D camera); 0 when it sent none. Taking it clears it.
+    std::uint64_t TakePacedMessage() { return std::exchange(m_pacedMessage, 0); }
+    // Whether message `number` is still queued for the unit or awaiting its answer; false when
+    // the transport cannot tell.
+    [[nodiscard]] bool OnItsWay(std::uint64_t number) const;
+
 private:
-    // Calls `command` on the camera control; its result is not the client's concern.
+    // Calls `command` on the camera control; its result is not the client's concern. Refused
+    // while the service stops, unless `duringStop`.
     template <typename Command>
-    HRESULT forward(const char *name, Command &&command);
+    HRESULT forward(const char *name, Command &&command, bool duringStop = false);
     // The transport's answer to command `name`: its refusal when the line is full, else S_OK.
     HRESULT taken(const char *name, HRESULT hr);
     // The speed, or the nearest one the selected set carries in `field`, with a warning.
@@ -92,8 +110,12 @@ private:
     void warn(const std::string &text) const;
 
     std::shared_ptr<transport::ICameraControl> m_control;
+    // The same transport, when it tells what became of its messages.
+    std::shared_ptr<transport::ILinkBacklog> m_backlog;
     std::shared_ptr<OrvexComms> m_hub;
     std::int16_t m_camera = 0;
+    std::int32_t m_cameraType = 0;
+    std::uint64_t m_pacedMessage = 0;
     // Of the camera type selected last, when it has a command set and the camera an address.
     std::optional<transport::CameraCommandLimits> m_limits;
 };

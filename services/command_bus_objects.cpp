@@ -4,6 +4,8 @@
 #include "interfaces/dbus/orvexservices_adaptor.h"
 #include "interfaces/services/iorvex_comms_event_source.h"
 #include "services/bus_object.h"
+#include "services/camera_ctrl.h"
+#include "services/camera_turns.h"
 #include "services/command_turns.h"
 #include "services/hub_inbound_bus_object.h"
 #include "support/trace_log.h"
@@ -183,74 +185,163 @@ private:
         = std::make_shared<std::set<std::shared_ptr<Answer>>>();
 };
 
+// Each call runs in its caller's turn (CameraTurns) and is answered when it is done: at once, or
+// for a Pelco D position command once its parts have gone to the unit, while the connection
+// serves every other call meanwhile.
 class CameraCtrlObject : public BusObject<ICameraCtrl, org::orvex::ICameraCtrl_adaptor>
 {
 public:
-    using BusObject::BusObject;
+    CameraCtrlObject(BusContext &context, std::string path, std::shared_ptr<ICameraCtrl> camera)
+        : BusObject(context, std::move(path), camera),
+          m_turns(context.loop(), camera, std::dynamic_pointer_cast<CameraCtrl>(camera))
+    {}
 
 private:
-    int32_t MoveUp(const int16_t &speed) override { return reply(&ICameraCtrl::MoveUp, speed); }
-    int32_t MoveDown(const int16_t &speed) override { return reply(&ICameraCtrl::MoveDown, speed); }
-    int32_t MoveLeft(const int16_t &speed) override { return reply(&ICameraCtrl::MoveLeft, speed); }
-    int32_t MoveRight(const int16_t &speed) override
+    using Answer = sdbus::Result<std::int32_t>;
+
+    void MoveUp(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::MoveRight, speed);
+        inTurn(std::move(answer), &ICameraCtrl::MoveUp, speed);
     }
-    int32_t MoveUpLeft(const int16_t &speed) override
+    void MoveDown(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::MoveUpLeft, speed);
+        inTurn(std::move(answer), &ICameraCtrl::MoveDown, speed);
     }
-    int32_t MoveUpRight(const int16_t &speed) override
+    void MoveLeft(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::MoveUpRight, speed);
+        inTurn(std::move(answer), &ICameraCtrl::MoveLeft, speed);
     }
-    int32_t MoveDownLeft(const int16_t &speed) override
+    void MoveRight(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::MoveDownLeft, speed);
+        inTurn(std::move(answer), &ICameraCtrl::MoveRight, speed);
     }
-    int32_t MoveDownRight(const int16_t &speed) override
+    void MoveUpLeft(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::MoveDownRight, speed);
+        inTurn(std::move(answer), &ICameraCtrl::MoveUpLeft, speed);
     }
-    int32_t StopMoving() override { return reply(&ICameraCtrl::StopMoving); }
-    int32_t ZoomIn(const int16_t &speed) override { return reply(&ICameraCtrl::ZoomIn, speed); }
-    int32_t ZoomOut(const int16_t &speed) override { return reply(&ICameraCtrl::ZoomOut, speed); }
-    int32_t FocusNear(const int16_t &speed) override
+    void MoveUpRight(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::FocusNear, speed);
+        inTurn(std::move(answer), &ICameraCtrl::MoveUpRight, speed);
     }
-    int32_t FocusFar(const int16_t &speed) override { return reply(&ICameraCtrl::FocusFar, speed); }
-    int32_t OpenIris() override { return reply(&ICameraCtrl::OpenIris); }
-    int32_t CloseIris() override { return reply(&ICameraCtrl::CloseIris); }
-    int32_t SetPreset(const int16_t &preset) override
+    void MoveDownLeft(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::SetPreset, preset);
+        inTurn(std::move(answer), &ICameraCtrl::MoveDownLeft, speed);
     }
-    int32_t MoveToPreset(const int16_t &preset) override
+    void MoveDownRight(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::MoveToPreset, preset);
+        inTurn(std::move(answer), &ICameraCtrl::MoveDownRight, speed);
     }
-    std::tuple<int32_t, std::string> SelectCamera(const int16_t &camera,
-                                                  const int16_t &cameraType) override
+    void StopMoving(Answer &&answer) override
     {
-        return reply(&ICameraCtrl::SelectCamera, camera, cameraType);
+        inTurn(std::move(answer), &ICameraCtrl::StopMoving);
     }
-    int32_t ClearPreset(const int16_t &preset) override
+    void ZoomIn(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::ClearPreset, preset);
+        inTurn(std::move(answer), &ICameraCtrl::ZoomIn, speed);
     }
-    int32_t RequestCameraPTZCoords() override
+    void ZoomOut(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::RequestCameraPTZCoords);
+        inTurn(std::move(answer), &ICameraCtrl::ZoomOut, speed);
     }
-    int32_t GoToPTZCoords(const double &pan, const double &tilt, const double &zoom) override
+    void FocusNear(Answer &&answer, int16_t speed) override
     {
-        return reply(&ICameraCtrl::GoToPTZCoords, static_cast<float>(pan), static_cast<float>(tilt),
-                     static_cast<float>(zoom));
+        inTurn(std::move(answer), &ICameraCtrl::FocusNear, speed);
     }
-    int32_t ToggleAutoPan() override { return reply(&ICameraCtrl::ToggleAutoPan); }
-    int32_t ToggleAutoIris() override { return reply(&ICameraCtrl::ToggleAutoIris); }
-    int32_t AccessMenu() override { return reply(&ICameraCtrl::AccessMenu); }
+    void FocusFar(Answer &&answer, int16_t speed) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::FocusFar, speed);
+    }
+    void OpenIris(Answer &&answer) override { inTurn(std::move(answer), &ICameraCtrl::OpenIris); }
+    void CloseIris(Answer &&answer) override { inTurn(std::move(answer), &ICameraCtrl::CloseIris); }
+    void SetPreset(Answer &&answer, int16_t preset) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::SetPreset, preset);
+    }
+    void MoveToPreset(Answer &&answer, int16_t preset) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::MoveToPreset, preset);
+    }
+    void SelectCamera(sdbus::Result<std::int32_t, std::string> &&answer, int16_t camera,
+                      int16_t cameraType) override
+    {
+        auto text = std::make_shared<std::string>();
+        runInTurn(
+            [camera, cameraType, text](ICameraCtrl &domain) {
+                return BusContext::contain(
+                    [&] { return domain.SelectCamera(camera, cameraType, text.get()); });
+            },
+            answerLater(std::move(answer), [text](auto &result, HRESULT hr) {
+                result.returnResults(std::int32_t{hr}, *text);
+            }));
+    }
+    void ClearPreset(Answer &&answer, int16_t preset) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::ClearPreset, preset);
+    }
+    void RequestCameraPTZCoords(Answer &&answer) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::RequestCameraPTZCoords);
+    }
+    void GoToPTZCoords(Answer &&answer, double pan, double tilt, double zoom) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::GoToPTZCoords, static_cast<float>(pan),
+               static_cast<float>(tilt), static_cast<float>(zoom));
+    }
+    void ToggleAutoPan(Answer &&answer) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::ToggleAutoPan);
+    }
+    void ToggleAutoIris(Answer &&answer) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::ToggleAutoIris);
+    }
+    void AccessMenu(Answer &&answer) override
+    {
+        inTurn(std::move(answer), &ICameraCtrl::AccessMenu);
+    }
+
+    template <typename... Params>
+    void inTurn(Answer &&answer, HRESULT (ICameraCtrl::*member)(Params...), Params... args)
+    {
+        runInTurn(
+            [member, args...](ICameraCtrl &domain) {
+                return BusContext::contain([&] { return (domain.*member)(args...); });
+            },
+            answerLater(std::move(answer), [](Answer &result, HRESULT hr) {
+                result.returnResults(std::int32_t{hr});
+            }));
+    }
+
+    void runInTurn(CameraTurns::Call call, CameraTurns::Answer answer)
+    {
+        const sdbus::Message *message = getObject().getCurrentlyProcessedMessage();
+        const std::string caller = message != nullptr ? message->getSender() : std::string();
+        // The caller counts as a client from here on, also while it waits for its answer.
+        (void)context().call(getObject(), [&] {
+            m_turns.RunInTurn(caller, std::move(call), std::move(answer));
+            return S_OK;
+        });
+    }
+
+    // Keeps `result` until `send` answers it with the call's result, then lets the loop write
+    // what the socket did not take (an answer may come from the turns' timer).
+    template <typename Result, typename Send>
+    CameraTurns::Answer answerLater(Result &&result, Send send)
+    {
+        auto kept = std::make_shared<std::decay_t<Result>>(std::move(result));
+        return [kept, send = std::move(send), bus = context().weak_from_this()](HRESULT hr) {
+            try {
+                send(*kept, hr);
+            } catch (const sdbus::Error &error) {
+                support::TraceError("Error Answering a Camera Command on the Bus: %s",
+                                    error.getMessage().c_str());
+            }
+            if (const auto busContext = bus.lock())
+                busContext->afterSend();
+        };
+    }
+
+    CameraTurns m_turns;
 };
 
 class DVRTestObject : public BusObject<IDVRTest, org::orvex::IDVRTest_adaptor>

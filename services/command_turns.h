@@ -10,7 +10,8 @@
 // stopping between its clear and its tables would leave the unit with its memory cleared and no
 // site. Camera commands steer cameras for a service that is going away: those still queued for
 // the unit are dropped at the stop, and those that come during it are refused, so that nothing
-// holds the send's tables back.
+// holds the send's tables back; a camera's stop alone is kept and taken, one frame behind the
+// tables, so that no camera is left moving.
 //
 // The hub implements it; service thread only.
 
@@ -58,7 +59,7 @@ public:
 
     // For a stop of the service: every command waiting, and every one that comes later, is
     // refused (its reply gets no result); the camera commands queued for the unit are dropped,
-    // and those that come later are refused. `stop` runs once, on the service thread: at once
+    // and those that come later are refused, all but the cameras' stops. `stop` runs once, on the service thread: at once
     // when no site send is under way (a read may end at once: nothing on the unit is lost);
     // else once the send has run its remaining steps (the wait, its tables) and the unit has
     // acknowledged each of its tables or the send has given it up (after its second sending), or

@@ -81,7 +81,8 @@ public:
     void RunInTurn(Command command, Reply reply) override;
     void EndTurns(std::function<void()> stop) override;
     // False once the turns have ended (the service is stopping): the camera command is not to be
-    // sent. The refusals are counted for the stop's trace.
+    // sent. The refusals are counted for the stop's trace. A camera's stop does not ask: it goes
+    // whatever.
     bool AdmitCameraCommand();
 
     // IDVRComms

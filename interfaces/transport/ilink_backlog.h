@@ -9,10 +9,13 @@
 // up" and "dropped" mean the unit does not have the message.
 //
 // The link takes its queue in two classes: every message to the unit (site tables, requests, the
-// heartbeat) goes ahead of camera commands, and each class keeps its order. Camera commands
-// queued and not yet written are bounded (kCameraCommandsQueued, about 2 s of the line); a
-// camera command past the bound is refused by camera control with kCameraCommandsFull and gets
-// no number.
+// heartbeat) goes ahead of camera commands, and messages to the unit keep their order. Of the
+// camera commands not yet written, a camera's newer move replaces its moves, and its stop its
+// moves and stops, queued after its last other command (each replaced one ends "dropped"), so
+// that a stop reaches the unit ahead of the moves it makes stale; the other camera commands keep
+// their order and are bounded (kCameraCommandsQueued, about 2 s of the line): such a command past
+// the bound, never a move or a stop, is refused by camera control with kCameraCommandsFull and
+// gets no number.
 //
 // The transport object implements it beside IOrvexTransport (reach it with
 // std::dynamic_pointer_cast). An interface of its own rather than a member of IOrvexTransport:
@@ -37,8 +40,9 @@ enum class MessageOutcome : std::uint8_t {
     Dropped,      // never went out whole: too long, a camera command dropped, no port, link ended
 };
 
-// The most camera commands that wait, not yet written, when another comes: about 2 s of the
-// line. Measured with the simulated unit: a camera command takes about 100 ms on the line (400
+// The most camera commands that wait, not yet written, when another comes that no later move or
+// stop would replace (moves and stops do not count, but those before their camera's other
+// commands): about 2 s of the line. Measured with the simulated unit: a camera command takes about 100 ms on the line (400
 // position commands in 40 s), nearly all of it the link's wait for a silent read after the
 // acknowledgement of the frame before.
 inline constexpr std::size_t kCameraCommandsQueued = 20;
@@ -69,8 +73,8 @@ public:
     // us, together, for the life of the object: it grows while the unit is alive. E_POINTER when
     // null.
     virtual HRESULT getUnitActivity(std::uint64_t *frames) = 0;
-    // Drops the camera commands queued and not yet written (each ends "dropped"); the other
-    // messages keep their order. `dropped` (may be null): how many went.
+    // Drops the camera commands queued and not yet written, but the cameras' stops (each ends
+    // "dropped"); the other messages keep their order. `dropped` (may be null): how many went.
     virtual HRESULT dropQueuedCameraCommands(std::int32_t *dropped) = 0;
 };
 

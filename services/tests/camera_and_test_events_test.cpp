@@ -201,6 +201,22 @@ TEST_F(ACameraCtrl, ReturnsSuccessAndRemembersTheCameraWhenTheTransportRefuses)
     EXPECT_NE(recorder->log.lines()[0].find("(0,5,"), std::string::npos);
 }
 
+// A stopping service sends nothing that could hold a site send's tables back, but a camera's
+// stop: a camera left moving would move until someone steers it again.
+TEST_F(ACameraCtrl, SendsOnlyTheStopOnceTheServiceStops)
+{
+    int stops = 0;
+    hub->EndTurns([&] { ++stops; });
+    ASSERT_EQ(stops, 1);
+    transport->log.clear();
+    EXPECT_EQ(camera.MoveUp(1), E_ABORT);
+    EXPECT_EQ(camera.GoToPTZCoords(1.f, 2.f, 3.f), E_ABORT);
+    EXPECT_EQ(camera.SetPreset(2), E_ABORT);
+    EXPECT_EQ(camera.StopMoving(), S_OK);
+    EXPECT_EQ(transport->log.lines(), std::vector<std::string>{Call("Stop")});
+    EXPECT_EQ(recorder->log.size(), 0u);
+}
+
 TEST(ACameraCtrlWithoutControl, RefusesWithoutFiring)
 {
     ServiceLoop loop;

@@ -1,0 +1,128 @@
+// Camera steering on the real service, with the simulated unit at its port: an operator's jog and
+// its stop, and a client that sends Pelco D positions without waiting while another client calls.
+#include "camera_bus_support.h"
+
+#include "interfaces/transport/camera_command_limits.h"
+#include "interfaces/transport/icamera_control.h"
+#include "support/tests/time_scale.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bustest::CameraClient;
+using bustest::CameraUnit;
+using bustest::Clock;
+using bustest::kCameraInterface;
+using bustest::payloadOf;
+using bustest::PrivateBus;
+using bustest::waitUntil;
+using namespace std::chrono_literals;
+
+// An operator's jog, as measured on a forecourt: 60 moves of one camera in 3 s, each sent without
+// waiting for the answer to the one before, then the stop on the same connection. Every move is
+// taken (a newer one replaces those not yet on the line), the stop is taken at its first call, at
+// most the move on the line and one the link took meanwhile reach the unit after the stop was
+// called, and no move after the stop.
+TEST(ACameraOnTheUnitLine, StopsAJogAheadOfItsStaleMovesInEachCommandSet)
+{
+    for (const std::int32_t code :
+         {transport::kPelcoDCameraCode, transport::kNibbleAddressCameraCode}) {
+        SCOPED_TRACE(code);
+        CameraUnit unit;
+        PrivateBus bus(true, unit.port());
+        CameraClient client(bus);
+        client.select(code);
+        bustest::Jog jog(code, 60);
+        const unitsim::Bytes stop = payloadOf(code, [](auto &e) { return e.Stop(1); });
+        const unitsim::Bytes marker = payloadOf(code, [](auto &e) { return e.SetPreset(1, 99); });
+
+        jog.send(client);
+        ASSERT_TRUE(waitUntil([&] { return jog.allAnswered(); }, scaled(30s)));
+        EXPECT_EQ(jog.taken(), 60) << "no move of the jog refused";
+        const std::size_t beforeStop = unit.received().size();
+        const Clock::time_point stopCalled = Clock::now();
+        std::int32_t hr = E_FAIL;
+        client.camera->callMethod("StopMoving").onInterface(kCameraInterface).storeResultsTo(hr);
+        EXPECT_EQ(S_OK, hr) << "the stop taken at its first call";
+        ASSERT_TRUE(waitUntil([&] { return unit.hasReceived(stop); }, scaled(30s)));
+        // Whatever the camera control queued before it reaches the unit before it.
+        client.camera->callMethod("SetPreset")
+            .onInterface(kCameraInterface)
+            .withArguments(std::int16_t{99})
+            .storeResultsTo(hr);
+        ASSERT_EQ(S_OK, hr);
+        ASSERT_TRUE(waitUntil([&] { return unit.hasReceived(marker); }, scaled(30s)));
+
+        const std::vector<CameraUnit::Received> received = unit.received();
+        int lastMove = 0, movesAfterTheCall = 0;
+        bool stopped = false;
+        for (std::size_t i = 0; i < received.size(); ++i) {
+            if (received[i].payload == stop) {
+                stopped = true;
+                std::cout << "[ measured ] code " << code << ": the stop reached the unit "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(received[i].at
+                                                                                   - stopCalled)
+                                 .count()
+                          << " ms after its call\n";
+                continue;
+            }
+            const int move = jog.moveOf(received[i].payload);
+            if (move == 0)
+                continue;
+            EXPECT_FALSE(stopped) << "move " << move << " after the stop";
+            EXPECT_GT(move, lastMove) << "the moves in the order they were called";
+            lastMove = move;
+            movesAfterTheCall += i >= beforeStop ? 1 : 0;
+        }
+        EXPECT_LE(movesAfterTheCall, 2) << "the stop went ahead of the moves still queued";
+        EXPECT_EQ(received.back().payload, marker);
+    }
+}
+
+// One client sends Pelco D positions without waiting for the answers; each goes to the unit as
+// tilt, pan and zoom, half a second apart. Meanwhile another client's calls are answered: the
+// pauses hold no one but the client whose position is on its way, whose calls keep their order.
+TEST(ACameraOnTheUnitLine, AnswersOtherClientsWhileAClientsPositionsGoInParts)
+{
+    constexpr int kPositions = 6;
+    CameraUnit unit;
+    PrivateBus bus(true, unit.port());
+    CameraClient steering(bus);
+    steering.select(transport::kPelcoDCameraCode);
+
+    std::atomic<int> answered{0}, taken{0};
+    bustest::sendPositions(steering, kPositions, answered, taken);
+    const std::vector<Clock::duration> took = bustest::callRootUntil(
+        bus, [&] { return answered == kPositions; }, Clock::now() + scaled(60s));
+    ASSERT_EQ(answered, kPositions);
+    EXPECT_EQ(taken, kPositions);
+    std::cout << "[ measured ] " << took.size()
+              << " calls of another client, the slowest answered in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     *std::max_element(took.begin(), took.end()))
+                     .count()
+              << " ms\n";
+    // The positions take about a second each; a service thread held by the pauses would answer
+    // the other client only after the last of them.
+    EXPECT_GE(took.size(), 2u * kPositions) << "another client answered while the positions went";
+
+    ASSERT_TRUE(waitUntil([&] { return unit.received().size() >= 3u * kPositions; }, scaled(30s)));
+    const std::vector<CameraUnit::Received> received = unit.received();
+    ASSERT_EQ(received.size(), 3u * kPositions);
+    for (std::size_t n = 0; n < received.size(); ++n) {
+        EXPECT_TRUE(bustest::isPositionPartInCallOrder(received[n].payload, n)) << n;
+        // Each part is handed to the camera before the unit acknowledges it, and the next goes a
+        // pause after the acknowledgement.
+        if (n % 3 == 2) {
+            EXPECT_GE(received[n].at - received[n - 2].at, 2 * transport::kPositionPartPause) << n;
+        }
+    }
+}
+
+} // namespace
