@@ -160,23 +160,48 @@ private:
     std::atomic<int> m_taken{0};
 };
 
-// Sends `count` Pelco D positions of camera 1 without waiting for the answers: call i goes to pan
-// 10 + i, tilt 20 + i, zoom 1 + i. `answered` and `taken` (answered S_OK) count the answers.
-inline void sendPositions(CameraClient &client, int count, std::atomic<int> &answered,
-                          std::atomic<int> &taken)
+// Pelco D positions of camera 1 sent without waiting for the answers: call i goes to pan 10 + i,
+// tilt 20 + i, zoom 1 + i.
+class PipelinedPositions
 {
-    for (int i = 0; i < count; ++i)
-        client.camera->callMethodAsync("GoToPTZCoords")
-            .onInterface(kCameraInterface)
-            .withArguments(10.0 + i, 20.0 + i, 1.0 + i)
-            .uponReplyInvoke([&](const sdbus::Error *error, std::int32_t hr) {
-                taken += error == nullptr && hr == S_OK;
-                ++answered;
-            });
-}
+public:
+    void send(CameraClient &client, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            client.camera->callMethodAsync("GoToPTZCoords")
+                .onInterface(kCameraInterface)
+                .withArguments(10.0 + i, 20.0 + i, 1.0 + i)
+                .uponReplyInvoke([this](const sdbus::Error *error, std::int32_t hr) {
+                    std::lock_guard lock(m_mutex);
+                    m_answeredAt.push_back(Clock::now());
+                    m_taken += error == nullptr && hr == S_OK ? 1 : 0;
+                });
+    }
+    [[nodiscard]] int answered() const
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_answeredAt.size());
+    }
+    [[nodiscard]] int taken() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_taken;
+    }
+    // When each answer came, in the order they came.
+    [[nodiscard]] std::vector<Clock::time_point> answeredAt() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_answeredAt;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Clock::time_point> m_answeredAt;
+    int m_taken = 0;
+};
 
 // Whether `payload`, the `n`th camera command the unit received (from 0), is the part the order
-// of sendPositions' calls gives it: the tilt, pan and zoom of each call in turn.
+// of PipelinedPositions' calls gives it: the tilt, pan and zoom of each call in turn.
 inline bool isPositionPartInCallOrder(const unitsim::Bytes &payload, std::size_t n)
 {
     const int call = static_cast<int>(n / 3);

@@ -85,23 +85,25 @@ TEST(ACameraOnTheUnitLine, StopsAJogAheadOfItsStaleMovesInEachCommandSet)
     }
 }
 
-// One client sends Pelco D positions without waiting for the answers; each goes to the unit as
-// tilt, pan and zoom, half a second apart. Meanwhile another client's calls are answered: the
-// pauses hold no one but the client whose position is on its way, whose calls keep their order.
+// One client sends Pelco D positions without waiting for the answers, more than the line's
+// bound of camera commands holds (24 parts); each goes to the unit as tilt, pan and zoom, half a
+// second apart, and its call is answered once its zoom has gone. Meanwhile another client's calls
+// are answered: the pauses hold no one but the client whose position is on its way, whose calls
+// keep their order.
 TEST(ACameraOnTheUnitLine, AnswersOtherClientsWhileAClientsPositionsGoInParts)
 {
-    constexpr int kPositions = 6;
+    constexpr int kPositions = 8;
     CameraUnit unit;
     PrivateBus bus(true, unit.port());
     CameraClient steering(bus);
     steering.select(transport::kPelcoDCameraCode);
 
-    std::atomic<int> answered{0}, taken{0};
-    bustest::sendPositions(steering, kPositions, answered, taken);
+    bustest::PipelinedPositions positions;
+    positions.send(steering, kPositions);
     const std::vector<Clock::duration> took = bustest::callRootUntil(
-        bus, [&] { return answered == kPositions; }, Clock::now() + scaled(60s));
-    ASSERT_EQ(answered, kPositions);
-    EXPECT_EQ(taken, kPositions);
+        bus, [&] { return positions.answered() == kPositions; }, Clock::now() + scaled(60s));
+    ASSERT_EQ(positions.answered(), kPositions);
+    EXPECT_EQ(positions.taken(), kPositions) << "no position refused";
     std::cout << "[ measured ] " << took.size()
               << " calls of another client, the slowest answered in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -114,14 +116,17 @@ TEST(ACameraOnTheUnitLine, AnswersOtherClientsWhileAClientsPositionsGoInParts)
 
     ASSERT_TRUE(waitUntil([&] { return unit.received().size() >= 3u * kPositions; }, scaled(30s)));
     const std::vector<CameraUnit::Received> received = unit.received();
+    const std::vector<Clock::time_point> answeredAt = positions.answeredAt();
     ASSERT_EQ(received.size(), 3u * kPositions);
     for (std::size_t n = 0; n < received.size(); ++n) {
         EXPECT_TRUE(bustest::isPositionPartInCallOrder(received[n].payload, n)) << n;
+        if (n % 3 != 2)
+            continue;
         // Each part is handed to the camera before the unit acknowledges it, and the next goes a
         // pause after the acknowledgement.
-        if (n % 3 == 2) {
-            EXPECT_GE(received[n].at - received[n - 2].at, 2 * transport::kPositionPartPause) << n;
-        }
+        EXPECT_GE(received[n].at - received[n - 2].at, 2 * transport::kPositionPartPause) << n;
+        EXPECT_GE(answeredAt[n / 3], received[n].at)
+            << "call " << n / 3 << " answered before its zoom went";
     }
 }
 
