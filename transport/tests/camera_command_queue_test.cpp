@@ -135,28 +135,30 @@ TEST_F(ACameraCommandQueue, ReplacesOnlyACamerasStaleMovesAndStops)
 // camera's moves and stops before one of its other commands. A move or a stop is never refused.
 TEST_F(ACameraCommandQueue, RefusesOnlyWhatCannotBeReplacedPastItsBound)
 {
-    EXPECT_EQ(admit("D1 M a"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D1 O p"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D2 O q r"), CameraCommandQueue::Admission::Queued)
-        << "the first message within the bound";
-    EXPECT_EQ(admit("D3 O x"), CameraCommandQueue::Admission::Full);
-    EXPECT_EQ(admit("D1 M b"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D1 M c"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D3 S s"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D3 M d"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(numbers.count("x"), 0u) << "a refused command has no number";
-    EXPECT_EQ(takeAll(), "a p q r c s d");
+    using enum CameraCommandQueue::Admission;
+    EXPECT_EQ(admit("D1 M a"), Queued);
+    EXPECT_EQ(admit("D1 O p"), Queued);
+    EXPECT_EQ(admit("D3 O x"), Queued);
+    EXPECT_EQ(admit("D2 O y"), Full) << "the move before p counts: no later move replaces it";
+    EXPECT_EQ(numbers.count("y"), 0u) << "a refused command has no number";
+    EXPECT_EQ(admit("D1 M b"), Queued);
+    EXPECT_EQ(admit("D1 M c"), Queued);
+    EXPECT_EQ(admit("D3 S s"), Queued);
+    EXPECT_EQ(admit("D3 M d"), Queued);
+    EXPECT_EQ(takeAll(), "a p x c s d");
 
-    EXPECT_EQ(admit("D3 O x"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D1 M e"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(admit("D2 S t"), CameraCommandQueue::Admission::Queued);
-    EXPECT_EQ(queue.DropAllButStops(), 2u);
-    EXPECT_EQ(outcome("x"), MessageOutcome::Dropped);
+    EXPECT_EQ(admit("D2 O q r"), Queued);
+    EXPECT_EQ(admit("D3 O w u"), Queued) << "its first message within the bound";
+    EXPECT_EQ(admit("D3 O v"), Full);
+    EXPECT_EQ(admit("D1 M e"), Queued);
+    EXPECT_EQ(admit("D2 S t"), Queued);
+    EXPECT_EQ(queue.DropAllButStops(), 5u);
+    EXPECT_EQ(outcome("q"), MessageOutcome::Dropped);
     EXPECT_EQ(outcome("e"), MessageOutcome::Dropped);
     EXPECT_EQ(outcome("t"), MessageOutcome::Pending);
     queue.Close();
     EXPECT_EQ(outcome("t"), MessageOutcome::Dropped);
-    EXPECT_EQ(admit("D1 S u"), CameraCommandQueue::Admission::Closed);
+    EXPECT_EQ(admit("D1 S z"), Closed);
     EXPECT_EQ(queue.Pop(Clock::now()), nullptr);
 }
 
