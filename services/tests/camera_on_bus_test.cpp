@@ -25,26 +25,44 @@ using bustest::waitUntil;
 using namespace std::chrono_literals;
 
 // An operator's jog, as measured on a forecourt: 60 moves of one camera in 3 s, each sent without
-// waiting for the answer to the one before, then the stop on the same connection. Every move is
-// taken (a newer one replaces those not yet on the line), the stop is taken at its first call, at
-// most the move on the line and one the link took meanwhile reach the unit after the stop was
-// called, and no move after the stop.
+// waiting for the answer to the one before, then the stop on the same connection; with Pelco D on
+// a quiet line, and with a one-message set while another client has just filled the line's bound
+// with presets (about 2 s of the line). Every move is taken (a newer one replaces those not yet on
+// the line), the camera follows the latest, the stop is taken at its first call, at most the move
+// on the line and one the link took meanwhile reach the unit after the stop was called, and no
+// move after the stop.
 TEST(ACameraOnTheUnitLine, StopsAJogAheadOfItsStaleMovesInEachCommandSet)
 {
-    for (const std::int32_t code :
-         {transport::kPelcoDCameraCode, transport::kNibbleAddressCameraCode}) {
-        SCOPED_TRACE(code);
+    constexpr int kMoves = 60;
+    struct Row
+    {
+        std::int32_t code;
+        bool lineFull;
+    };
+    for (const Row row : {Row{transport::kPelcoDCameraCode, false},
+                          Row{transport::kNibbleAddressCameraCode, true}}) {
+        SCOPED_TRACE(row.code);
         CameraUnit unit;
         PrivateBus bus(true, unit.port());
         CameraClient client(bus);
-        client.select(code);
-        bustest::Jog jog(code, 60);
-        const unitsim::Bytes stop = payloadOf(code, [](auto &e) { return e.Stop(1); });
-        const unitsim::Bytes marker = payloadOf(code, [](auto &e) { return e.SetPreset(1, 99); });
+        client.select(row.code);
+        bustest::Jog jog(row.code, kMoves);
+        const unitsim::Bytes stop = payloadOf(row.code, [](auto &e) { return e.Stop(1); });
+        const unitsim::Bytes marker
+            = payloadOf(row.code, [](auto &e) { return e.SetPreset(1, 99); });
 
+        CameraClient other(bus);
+        for (std::int16_t preset = 1; row.lineFull && preset <= 20; ++preset) {
+            std::int32_t hr = E_FAIL;
+            other.camera->callMethod("SetPreset")
+                .onInterface(kCameraInterface)
+                .withArguments(preset)
+                .storeResultsTo(hr);
+            ASSERT_EQ(S_OK, hr) << preset;
+        }
         jog.send(client);
         ASSERT_TRUE(waitUntil([&] { return jog.allAnswered(); }, scaled(30s)));
-        EXPECT_EQ(jog.taken(), 60) << "no move of the jog refused";
+        EXPECT_EQ(jog.taken(), kMoves) << "no move of the jog refused";
         const std::size_t beforeStop = unit.received().size();
         const Clock::time_point stopCalled = Clock::now();
         std::int32_t hr = E_FAIL;
@@ -65,7 +83,7 @@ TEST(ACameraOnTheUnitLine, StopsAJogAheadOfItsStaleMovesInEachCommandSet)
         for (std::size_t i = 0; i < received.size(); ++i) {
             if (received[i].payload == stop) {
                 stopped = true;
-                std::cout << "[ measured ] code " << code << ": the stop reached the unit "
+                std::cout << "[ measured ] code " << row.code << ": the stop reached the unit "
                           << std::chrono::duration_cast<std::chrono::milliseconds>(received[i].at
                                                                                    - stopCalled)
                                  .count()
@@ -80,6 +98,9 @@ TEST(ACameraOnTheUnitLine, StopsAJogAheadOfItsStaleMovesInEachCommandSet)
             lastMove = move;
             movesAfterTheCall += i >= beforeStop ? 1 : 0;
         }
+        // The line carries about half the jog: a camera that took its moves in turn would be half
+        // a jog behind when the stop came.
+        EXPECT_GT(lastMove, kMoves * 3 / 4) << "the camera followed the latest move";
         EXPECT_LE(movesAfterTheCall, 2) << "the stop went ahead of the moves still queued";
         EXPECT_EQ(received.back().payload, marker);
     }
