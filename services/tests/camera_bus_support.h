@@ -91,7 +91,15 @@ struct CameraClient
     {
         connection->enterEventLoopAsync();
     }
-    ~CameraClient() { connection->leaveEventLoop(); }
+    ~CameraClient()
+    {
+        connection->leaveEventLoop();
+        // Only once the loop's thread has ended: sdbus-c++ frees a call's data on that thread as
+        // its answer comes, and the thread sanitizer does not see the library's release of it.
+        pending.clear();
+    }
+    CameraClient(const CameraClient &) = delete;
+    CameraClient &operator=(const CameraClient &) = delete;
 
     void select(std::int32_t code)
     {
@@ -104,8 +112,24 @@ struct CameraClient
         ASSERT_EQ(S_OK, hr) << result;
     }
 
+    // Calls `method` without waiting; `answered` gets its result (E_FAIL for an error reply) on
+    // the loop's thread.
+    template <typename... Args>
+    void callAsync(const char *method, std::function<void(std::int32_t)> answered,
+                   const Args &...args)
+    {
+        pending.push_back(camera->callMethodAsync(method)
+                              .onInterface(kCameraInterface)
+                              .withArguments(args...)
+                              .uponReplyInvoke([answered = std::move(answered)](
+                                                   const sdbus::Error *error, std::int32_t hr) {
+                                  answered(error == nullptr ? hr : E_FAIL);
+                              }));
+    }
+
     std::unique_ptr<sdbus::IConnection> connection;
     std::unique_ptr<sdbus::IProxy> camera;
+    std::vector<sdbus::PendingAsyncCall> pending;
 };
 
 // The wrapped payload of `command` for camera 1 of `code`, as the unit receives it.
@@ -133,17 +157,17 @@ public:
         const Clock::time_point start = Clock::now();
         for (int i = 1; i <= m_moves; ++i) {
             std::this_thread::sleep_until(start + i * std::chrono::milliseconds(50));
-            client.camera->callMethodAsync("MoveRight")
-                .onInterface(kCameraInterface)
-                .withArguments(speed(i))
-                .uponReplyInvoke([this](const sdbus::Error *error, std::int32_t hr) {
-                    m_taken += error == nullptr && hr == S_OK;
-                    ++m_answered;
-                });
+            client.callAsync(
+                "MoveRight",
+                [answers = m_answers](std::int32_t hr) {
+                    answers->taken += hr == S_OK ? 1 : 0;
+                    ++answers->answered;
+                },
+                speed(i));
         }
     }
-    [[nodiscard]] bool allAnswered() const { return m_answered == m_moves; }
-    [[nodiscard]] int taken() const { return m_taken; }
+    [[nodiscard]] bool allAnswered() const { return m_answers->answered == m_moves; }
+    [[nodiscard]] int taken() const { return m_answers->taken; }
     // The move's place in the jog, from 1; 0 for a payload that is none of its moves.
     [[nodiscard]] int moveOf(const unitsim::Bytes &payload) const
     {
@@ -152,12 +176,18 @@ public:
     }
 
 private:
+    struct Answers
+    {
+        std::atomic<int> answered{0};
+        std::atomic<int> taken{0};
+    };
+
     static std::int16_t speed(int move) { return static_cast<std::int16_t>(4 * (move + 1)); }
 
     const int m_moves;
     std::map<unitsim::Bytes, int> m_moveOf;
-    std::atomic<int> m_answered{0};
-    std::atomic<int> m_taken{0};
+    // Shared with the answers, which may outlive the jog.
+    std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
 };
 
 // Pelco D positions of camera 1 sent without waiting for the answers: call i goes to pan 10 + i,
@@ -168,36 +198,42 @@ public:
     void send(CameraClient &client, int count)
     {
         for (int i = 0; i < count; ++i)
-            client.camera->callMethodAsync("GoToPTZCoords")
-                .onInterface(kCameraInterface)
-                .withArguments(10.0 + i, 20.0 + i, 1.0 + i)
-                .uponReplyInvoke([this](const sdbus::Error *error, std::int32_t hr) {
-                    std::lock_guard lock(m_mutex);
-                    m_answeredAt.push_back(Clock::now());
-                    m_taken += error == nullptr && hr == S_OK ? 1 : 0;
-                });
+            client.callAsync(
+                "GoToPTZCoords",
+                [answers = m_answers](std::int32_t hr) {
+                    std::lock_guard lock(answers->mutex);
+                    answers->at.push_back(Clock::now());
+                    answers->taken += hr == S_OK ? 1 : 0;
+                },
+                10.0 + i, 20.0 + i, 1.0 + i);
     }
     [[nodiscard]] int answered() const
     {
-        std::lock_guard lock(m_mutex);
-        return static_cast<int>(m_answeredAt.size());
+        std::lock_guard lock(m_answers->mutex);
+        return static_cast<int>(m_answers->at.size());
     }
     [[nodiscard]] int taken() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_taken;
+        std::lock_guard lock(m_answers->mutex);
+        return m_answers->taken;
     }
     // When each answer came, in the order they came.
     [[nodiscard]] std::vector<Clock::time_point> answeredAt() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_answeredAt;
+        std::lock_guard lock(m_answers->mutex);
+        return m_answers->at;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<Clock::time_point> m_answeredAt;
-    int m_taken = 0;
+    struct Answers
+    {
+        std::mutex mutex;
+        std::vector<Clock::time_point> at;
+        int taken = 0;
+    };
+
+    // Shared with the answers, which may outlive the calls' sender.
+    std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
 };
 
 // Whether `payload`, the `n`th camera command the unit received (from 0), is the part the order
