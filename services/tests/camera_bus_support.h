@@ -11,10 +11,10 @@
 #include "transport/camera_command_encoder.h"
 #include "transport/camera_command_wrap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -148,7 +148,8 @@ public:
     Jog(std::int32_t code, int moves) : m_moves(moves)
     {
         for (int i = 1; i <= moves; ++i)
-            m_moveOf[payloadOf(code, [&](auto &e) { return e.MoveRight(1, speed(i)); })] = i;
+            m_payloads.push_back(
+                payloadOf(code, [&](auto &e) { return e.MoveRight(1, speed(i)); }));
     }
 
     // Sends the moves, paced (the pace is the jog's, not a synchronisation).
@@ -171,8 +172,8 @@ public:
     // The move's place in the jog, from 1; 0 for a payload that is none of its moves.
     [[nodiscard]] int moveOf(const unitsim::Bytes &payload) const
     {
-        const auto found = m_moveOf.find(payload);
-        return found == m_moveOf.end() ? 0 : found->second;
+        const auto found = std::find(m_payloads.begin(), m_payloads.end(), payload);
+        return found == m_payloads.end() ? 0 : static_cast<int>(found - m_payloads.begin()) + 1;
     }
 
 private:
@@ -185,7 +186,7 @@ private:
     static std::int16_t speed(int move) { return static_cast<std::int16_t>(4 * (move + 1)); }
 
     const int m_moves;
-    std::map<unitsim::Bytes, int> m_moveOf;
+    std::vector<unitsim::Bytes> m_payloads; // of move i at i - 1
     // Shared with the answers, which may outlive the jog.
     std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
 };

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,8 +60,9 @@ protected:
         std::string taken;
         while (const auto message = queue.Pop(at)) {
             EXPECT_EQ(message->type(), 0x70);
-            taken += (taken.empty() ? "" : " ")
-                     + std::string(message->data().begin(), message->data().end());
+            if (!taken.empty())
+                taken += ' ';
+            taken.append(message->data().begin(), message->data().end());
         }
         return taken;
     }
@@ -121,9 +124,11 @@ TEST_F(ACameraCommandQueue, ReplacesOnlyACamerasStaleMovesAndStops)
                   std::count(row.taken, row.taken + std::strlen(row.taken), ' ') + 1u);
         EXPECT_EQ(takeAll(), row.taken);
         // What was not taken was replaced, and ended dropped; what was taken is on its way.
+        std::istringstream takenNames(row.taken);
+        const std::set<std::string> takenSet{std::istream_iterator<std::string>(takenNames),
+                                             std::istream_iterator<std::string>()};
         for (const auto &[name, number] : numbers) {
-            const bool taken
-                = (" " + std::string(row.taken) + " ").find(" " + name + " ") != std::string::npos;
+            const bool taken = takenSet.count(name) != 0;
             EXPECT_EQ(ledger.Outcome(number),
                       taken ? MessageOutcome::Pending : MessageOutcome::Dropped)
                 << name;
