@@ -3,8 +3,9 @@
 // BM_JogThenStop: one client sends 60 moves of camera 1 in 3 s (20 a second, each without waiting
 // for the answer to the one before), then StopMoving on the same connection; Arg is the camera
 // type (90: Pelco D, 80: a one-message set). Counters: moves_refused, stop_refused (its first
-// call), stop_to_unit_ms (from the call to the unit's receipt of the stop's frame),
-// moves_after_stop (moves the unit received after the stop), moves_at_unit.
+// call), stop_to_unit_ms and stop_to_unit_max_ms (from the call to the unit's receipt of the
+// stop's frame, mean and most over the runs), moves_after_stop (moves the unit received after the
+// stop), moves_at_unit.
 //
 // BM_PipelinedPelcoDPositions: one client sends 30 Pelco D GoToPTZCoords without waiting for the
 // answers, while another calls getOrvexComms every 0.2 s until the positions are all answered.
@@ -40,7 +41,8 @@ void BM_JogThenStop(benchmark::State &state)
 {
     constexpr int kMoves = 60;
     const auto code = static_cast<std::int32_t>(state.range(0));
-    double refused = 0, stopRefused = 0, stopToUnitMs = 0, movesAfterStop = 0, movesAtUnit = 0;
+    double refused = 0, stopRefused = 0, stopToUnitMs = 0, stopToUnitMaxMs = 0, movesAfterStop = 0,
+           movesAtUnit = 0;
     for (auto _ : state) {
         CameraUnit unit;
         PrivateBus bus(true, unit.port());
@@ -63,6 +65,7 @@ void BM_JogThenStop(benchmark::State &state)
             if (command.payload == stop && !stopped) {
                 stopped = true;
                 stopToUnitMs += msOf(command.at - stopCalled);
+                stopToUnitMaxMs = std::max(stopToUnitMaxMs, msOf(command.at - stopCalled));
             } else if (jog.moveOf(command.payload) != 0) {
                 ++movesAtUnit;
                 movesAfterStop += stopped ? 1 : 0;
@@ -73,10 +76,11 @@ void BM_JogThenStop(benchmark::State &state)
     state.counters["moves_refused"] = refused / runs;
     state.counters["stop_refused"] = stopRefused / runs;
     state.counters["stop_to_unit_ms"] = stopToUnitMs / runs;
+    state.counters["stop_to_unit_max_ms"] = stopToUnitMaxMs;
     state.counters["moves_after_stop"] = movesAfterStop / runs;
     state.counters["moves_at_unit"] = movesAtUnit / runs;
 }
-BENCHMARK(BM_JogThenStop)->Arg(90)->Arg(80)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_JogThenStop)->Arg(90)->Arg(80)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_PipelinedPelcoDPositions(benchmark::State &state)
 {
