@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <pwd.h>
@@ -224,6 +225,18 @@ protected:
             text += "; ";
         }
         return text;
+    }
+    bool stoppedSince(std::size_t from) const
+    {
+        const std::vector<unitsim::CameraCommand> all = cameras.commands();
+        return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
+                           all.end(), [](const unitsim::CameraCommand &c) { return isStop(c); });
+    }
+    // A press and release of Move Right as Pelco P: the move, unless the release's stop replaced
+    // it on the line before it was written, then the stop.
+    static bool isPelcoPPressAndLetGo(const std::string &steered)
+    {
+        return steered == "P stop; " || steered == "P move right; P stop; ";
     }
     [[nodiscard]] QString memo() const
     {
@@ -746,9 +759,9 @@ TEST_F(ATool, SteersWithItsCameraTypeAfterTheServiceRestarts)
     PresetEditor &presets = showPresets(40);
     std::size_t from = cameras.commands().size();
     pressAndLetGo(QStringLiteral("Move Right"));
-    ASSERT_TRUE(testing::waitUntil([&] { return cameras.commands().size() >= from + 2; },
-                                   scaled(kSettle)));
-    EXPECT_EQ(steeredSince(from), "P move right; P stop; ");
+    ASSERT_TRUE(testing::waitUntil([&] { return stoppedSince(from); }, scaled(kSettle)))
+        << steeredSince(from);
+    EXPECT_TRUE(isPelcoPPressAndLetGo(steeredSince(from))) << steeredSince(from);
 
     const auto watcher = bus->connect();
     const pid_t pid = bustest::PrivateBus::pidOf(*watcher, serviceclient::kServiceName);
@@ -780,9 +793,9 @@ TEST_F(ATool, SteersWithItsCameraTypeAfterTheServiceRestarts)
 
     from = cameras.commands().size();
     pressAndLetGo(QStringLiteral("Move Right"));
-    ASSERT_TRUE(testing::waitUntil([&] { return cameras.commands().size() >= from + 2; },
-                                   scaled(kSettle)));
-    EXPECT_EQ(steeredSince(from), "P move right; P stop; ");
+    ASSERT_TRUE(testing::waitUntil([&] { return stoppedSince(from); }, scaled(kSettle)))
+        << steeredSince(from);
+    EXPECT_TRUE(isPelcoPPressAndLetGo(steeredSince(from))) << steeredSince(from);
     EXPECT_TRUE(testing::waitUntil([&] { return presets.steering().isIdle(); }));
     EXPECT_TRUE(prompter.shown.isEmpty()) << shown();
 }
