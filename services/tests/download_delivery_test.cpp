@@ -62,6 +62,9 @@ private:
     std::map<std::uint64_t, MessageOutcome> m_told;
 };
 
+// More looks than any script needs.
+constexpr int kMostWaits = 1000;
+
 struct Reported
 {
     std::string text;
@@ -93,7 +96,13 @@ TEST(ADownloadDelivery, SendsAgainWhatTheUnitDidNotTakeAndReportsWhatItNeverTook
         auto link = std::make_shared<ScriptedLink>();
         link->scripts = {{"clear", row.clear}, {"presets", row.table}};
         std::vector<Reported> reports;
-        DownloadDelivery delivery(link, [](std::chrono::milliseconds, std::function<void()> then) { then(); },
+        // Each wait goes on at once, a bounded number of times: a delivery that waits for ever on an
+        // outcome that never comes stops being polled, and the test tells what it had done.
+        int waits = 0;
+        DownloadDelivery delivery(link, [&waits](std::chrono::milliseconds, std::function<void()> then) {
+                                      if (++waits <= kMostWaits)
+                                          then();
+                                  },
                                   [&](const std::string &text, bool siteIncomplete) {
                                       reports.push_back({text, siteIncomplete});
                                   });
@@ -110,6 +119,7 @@ TEST(ADownloadDelivery, SendsAgainWhatTheUnitDidNotTakeAndReportsWhatItNeverTook
         const std::vector<std::string> expected
             = row.taken ? std::vector<std::string>{"taken", "queued", "ended"} : std::vector<std::string>{"not taken"};
         EXPECT_EQ(steps, expected);
+        EXPECT_LE(waits, kMostWaits) << "the delivery never ended";
         EXPECT_EQ(link->sendings["clear"], row.clearSendings);
         EXPECT_EQ(link->sendings["presets"], row.tableSendings);
         EXPECT_EQ(delivery.UnacknowledgedTables(), row.unacknowledged);

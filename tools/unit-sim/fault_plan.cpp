@@ -34,6 +34,13 @@ void FaultPlan::Arm(Fault fault, int count)
     m_armed[indexOf(fault)] += std::max(count, 0);
 }
 
+void FaultPlan::Disarm(Fault fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_armed[indexOf(fault)] = 0;
+    std::erase_if(m_armedFor, [fault](const auto &armed) { return armed.first.first == fault; });
+}
+
 bool FaultPlan::Take(Fault fault)
 {
     std::lock_guard lock(m_mutex);

@@ -25,6 +25,8 @@ public:
     // Arms a fault on frames from the PC (silence or nak) for the next `count` frames of `type`
     // only, so that a test can have the unit miss one message among others.
     void ArmFor(Fault fault, std::uint8_t type, int count);
+    // Takes back what is armed of `fault`, for any frame or for frames of one type.
+    void Disarm(Fault fault);
     // Consumes one armed `fault`; false when none is armed.
     bool Take(Fault fault);
     // Consumes one `fault` armed for frames of `type`, else one armed for any frame.

@@ -36,6 +36,9 @@ struct UnitLink::Impl
     std::map<std::uint8_t, MessageHandler> typeHandlers;
     std::thread thread;
     std::atomic<bool> stopRequest{false};
+    // A last received sequence number set from another thread, taken by the unit's thread before
+    // its next byte (-1: none).
+    std::atomic<int> lastSequenceSet{-1};
 
     // What other threads see of the unit, under `mutex`. Each change of the queues, of the frame
     // awaiting acknowledgement, of the counts and of the log is made in one step (a Change), and
@@ -222,6 +225,16 @@ void UnitLink::InjectFaultFor(Fault fault, std::uint8_t type, int count)
     d->faults.ArmFor(fault, type, count);
 }
 
+void UnitLink::Disarm(Fault fault)
+{
+    d->faults.Disarm(fault);
+}
+
+void UnitLink::SetLastReceivedSequence(std::uint8_t sequence)
+{
+    d->lastSequenceSet = sequence;
+}
+
 void UnitLink::SetRandomFaults(double rate, std::uint32_t seed, std::vector<Fault> mix)
 {
     d->faults.SetRandom(rate, seed, std::move(mix));
@@ -318,6 +331,8 @@ void UnitLink::Impl::onTimers()
 
 void UnitLink::Impl::onByte(std::uint8_t byte)
 {
+    if (const int sequence = lastSequenceSet.exchange(-1); sequence >= 0)
+        receiver.setLastReceivedSequence(static_cast<std::uint8_t>(sequence));
     const std::uint8_t lastBefore = receiver.lastReceivedSequence();
     const ReceiveEvent event = receiver.feed(byte);
     if (event == ReceiveEvent::Acknowledged || event == ReceiveEvent::AcknowledgedInFrame

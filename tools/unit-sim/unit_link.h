@@ -119,6 +119,13 @@ public:
     // Arms silence or nak for the next `count` frames of `type` from the PC only (each write of a
     // frame counts: four make the PC give the message up).
     void InjectFaultFor(Fault fault, std::uint8_t type, int count = 1);
+    // Takes back what is armed of `fault` (a silence armed for as long as a test needs, say).
+    void Disarm(Fault fault);
+    // The sequence number of the last frame the unit took from the PC, as if it had taken one of
+    // that number: the next frame of the PC with that number is a repeat to it. The unit keeps
+    // its number across the PC's restarts, as the real one does, so a test sets here what the
+    // service before left.
+    void SetLastReceivedSequence(std::uint8_t sequence);
     // From now on, before each frame the unit sends or receives, with probability `rate` arms one
     // fault of `mix` (counts of silence and nak drawn from 1..4), then leaves the next four frames
     // alone so that faults do not pile onto each other. rate 0 switches it off.

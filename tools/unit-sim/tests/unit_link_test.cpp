@@ -204,3 +204,39 @@ TEST(AUnitLink, IgnoresOnlyTheFramesOfTheTypeAFaultWasArmedFor)
     EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
     EXPECT_EQ(unit.receivedTypes(), "rx");
 }
+
+// The unit keeps the number of the last frame it took when the PC closes the port and opens it
+// again (a service that ends and another that starts), as the real one does; a test may set the
+// number a service before left, and take back a silence armed for as long as it needed.
+TEST(AUnitLink, KeepsItsLastSequenceNumberAcrossARestartOfThePCAndTakesOneSetForIt)
+{
+    UnitLink unit(noTimedRewrite());
+    unit.Start();
+    transport::FrameReceiver receiver;
+    receiver.reset();
+    {
+        RawPort before(unit.slavePath());
+        before.write(*transport::encodeFrame(1, 'r', {}));
+        EXPECT_EQ(before.next(receiver), transport::ReceiveEvent::Acknowledged);
+    }
+    RawPort pc(unit.slavePath());
+    pc.write(*transport::encodeFrame(1, 'x', {}));
+    EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
+    EXPECT_TRUE(waitUntil([&] { return unit.stats().duplicatesReceived == 1u; })) << "taken for a repeat";
+
+    unit.SetLastReceivedSequence(7);
+    pc.write(*transport::encodeFrame(7, 't', {}));
+    EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
+    pc.write(*transport::encodeFrame(1, 'x', {}));
+    EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
+    EXPECT_TRUE(waitUntil([&] { return unit.stats().duplicatesReceived == 2u; }));
+
+    unit.InjectFault(Fault::Silence, 1000);
+    const auto frame = *transport::encodeFrame(2, 'c', {});
+    pc.write(frame);
+    EXPECT_TRUE(waitUntil([&] { return unit.stats().faultsInjected == 1u; }));
+    unit.Disarm(Fault::Silence);
+    pc.write(frame);
+    EXPECT_EQ(pc.next(receiver), transport::ReceiveEvent::Acknowledged);
+    EXPECT_EQ(unit.receivedTypes(), "rxc");
+}
