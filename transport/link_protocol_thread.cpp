@@ -69,6 +69,8 @@ void LinkProtocolThread::resetState()
     m_awaiting = false;
     m_writes = 0;
     m_transmitSequence = 0;
+    m_opening = false;
+    m_opened = false;
     m_receiver.reset();
 }
 
@@ -225,6 +227,7 @@ void LinkProtocolThread::acknowledge()
         settleInFlight(MessageOutcome::Acknowledged);
     }
     m_awaiting = false;
+    m_opening = false;
     m_pending.clear();
     m_writes = 0;
     m_unsettled.store(false);
@@ -232,7 +235,12 @@ void LinkProtocolThread::acknowledge()
 
 void LinkProtocolThread::sendNext()
 {
+    if (!m_opened) {
+        sendOpening();
+        return;
+    }
     m_awaiting = false;
+    m_opening = false;
     m_pending.clear();
     m_writes = 0;
     // Only this thread takes messages, so a queue found holding one still holds it below, unless
@@ -265,6 +273,19 @@ void LinkProtocolThread::sendNext()
     writePending();
 }
 
+void LinkProtocolThread::sendOpening()
+{
+    // Measured: a unit whose last frame taken carried 1 (a service that sent a single frame
+    // before it ended) dropped the clear of the next service's first send as a repeat, and held
+    // the old site beside the new one.
+    m_opened = true;
+    m_transmitSequence = nextSequence(m_transmitSequence);
+    m_pending = *encodeFrame(m_transmitSequence, kOpeningType, {});
+    m_awaiting = true;
+    m_opening = true;
+    writePending();
+}
+
 void LinkProtocolThread::writePending()
 {
     m_port.Write(m_pending.data(), m_pending.size());
@@ -283,6 +304,12 @@ void LinkProtocolThread::retransmit()
         return;
     }
     const std::uint8_t lost = m_transmitSequence;
+    if (m_opening) {
+        // Nothing waits for it: a silent unit shows at the heartbeat's decision.
+        sendNext();
+        support::TraceDebug("Link: opening frame %u not acknowledged", lost);
+        return;
+    }
     settleInFlight(MessageOutcome::GivenUp);
     sendNext();
     support::TraceError("Link: frame %u dropped: %s", lost, kNoAcknowledgementText);

@@ -36,6 +36,13 @@
 // ledger also counts the unit's acknowledgements and the frames it sends. Backlog tells any
 // thread how many messages are queued or awaiting the unit's answer.
 //
+// Opening: the unit keeps the sequence number of the last frame it took across the PC's restarts,
+// while every link numbers from 1, so the first frame after the port opens may be taken for a
+// repeat and dropped. That frame is therefore the link's own heartbeat request (kOpeningType),
+// which nothing waits for: written like any frame, but without a number in the ledger, and given
+// up without a report. It goes at the first silent read after the port opens, ahead of any
+// message; the frames after it never carry the unit's last number.
+//
 // Lifetime: a concrete subclass calls SetPriority(-1) and Start() at the end of its constructor
 // and Stop() first thing in its destructor; deleting the link deletes the messages still queued.
 
@@ -74,6 +81,8 @@ public:
     // (ilink_backlog.h).
     static constexpr std::size_t kCameraCommandsQueued = transport::kCameraCommandsQueued;
     static constexpr std::uint8_t kCameraCommandType = code(MessageType::PassThrough);
+    // The first frame after the port opens.
+    static constexpr std::uint8_t kOpeningType = code(MessageType::RequestHeartbeat);
 
     // Retransmission is judged on this clock, which no change of the wall clock moves.
     using Clock = std::chrono::steady_clock;
@@ -121,6 +130,7 @@ protected:
 private:
     void resetState();
     void openPort();
+    void sendOpening();
     void pollStep();
     void onSilence();
     void onEvent(ReceiveEvent event);
@@ -148,6 +158,9 @@ private:
     int m_writes = 0;
     Clock::time_point m_sendTime;
     std::uint8_t m_transmitSequence = 0;
+    // The opening frame has been sent; it is the pending frame.
+    bool m_opened = false;
+    bool m_opening = false;
     // The number of the message taken from the queue and not yet ended (0: none, or one without a
     // number).
     std::uint64_t m_inFlight = 0;

@@ -46,6 +46,8 @@ protected:
         std::uint32_t cookie = 0;
         ASSERT_EQ(link->Advise(replies, &cookie), S_OK);
         ASSERT_EQ(link->setSerialPort(1), S_OK);
+        // The link's opening frame (a heartbeat request) and the unit's answer to it.
+        ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes() == "h" && unit.idle(); })) << unit.receivedTypes();
         for (OrvexConfigData *site : {&sent, &received}) {
             ASSERT_EQ(site->InitializeStorage(), S_OK);
             site->markLoadedFromUnit();
@@ -55,6 +57,9 @@ protected:
     // Devices in ascending inports, type 7 first, so that the unit's order (by inport) is the
     // site's; every camera preset is one a dispenser or a movable point of sale calls up, the only
     // presets the unit can give back.
+    // The type of every frame the unit took after the link's opening frame.
+    [[nodiscard]] std::string receivedTypes() const { return unit.receivedTypes().substr(1); }
+
     void buildSite(OrvexConfigData &site)
     {
         Tables t = tablesOf(site);
@@ -239,7 +244,7 @@ private:
 TEST_F(ASiteExchangeThroughTheHub, KeepsEveryReplyOfARead)
 {
     runInTurn(send, "send");
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes() == "x"; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes() == "x"; }));
     letTheClearSettle();
     advance(UnitSiteExchange::kClearMemoryWait);
     ASSERT_TRUE(waitUntil([&] { return unitTables.tables('C').size() == 2 && unit.idle(); }));
@@ -275,20 +280,20 @@ TEST_F(ASiteExchangeThroughTheHub, SendsACommandThatArrivesDuringADownloadAfterI
     runInTurn(send, "send");
     runInTurn([](IOrvexComms &comms) { return comms.ClearOrvexMemory(); }, "clear");
     runInTurn(send, "send again");
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes() == "x"; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes() == "x"; }));
     EXPECT_THAT(answers(), ElementsAre());
 
     // Tasks, configuration, events, the point of sale, and each dispenser's map and presets.
     const std::string tables = "TTTGEPMCMC";
     letTheClearSettle();
     advance(UnitSiteExchange::kClearMemoryWait);
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes().size() == 1 + tables.size() + 2; })) << unit.receivedTypes();
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes().size() == 1 + tables.size() + 2; })) << receivedTypes();
     EXPECT_THAT(answers(), ElementsAre("send", "clear"));
     letTheClearSettle();
     advance(UnitSiteExchange::kClearMemoryWait);
     ASSERT_TRUE(waitUntil([&] { return answers().size() == 3; }));
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes().size() == 3 + 2 * tables.size(); })) << unit.receivedTypes();
-    EXPECT_EQ(unit.receivedTypes(), "x" + tables + "x" + "x" + tables);
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes().size() == 3 + 2 * tables.size(); })) << receivedTypes();
+    EXPECT_EQ(receivedTypes(), "x" + tables + "x" + "x" + tables);
 }
 
 // The hub's turns ended as the service ends them for a stop; the test counts the stops.
@@ -324,7 +329,7 @@ TEST_F(AStopThroughTheHub, WaitsForASendsWaitAndForTheUnitToTakeEveryTable)
 {
     runInTurn(send, "send");
     runInTurn(clear, "clear");
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes() == "x"; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes() == "x"; }));
     endTurns();
     runInTurn(clear, "clear again");
     EXPECT_THAT(answers(), ElementsAre("clear refused", "clear again refused"));
@@ -332,8 +337,8 @@ TEST_F(AStopThroughTheHub, WaitsForASendsWaitAndForTheUnitToTakeEveryTable)
     advance(UnitSiteExchange::kClearMemoryWait);
     EXPECT_THAT(answers(), ElementsAre("clear refused", "clear again refused", "send"));
     EXPECT_EQ(stops(), 0) << "the tables are still on the line";
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes() == "x" + tables && backlog() == 0; }))
-        << unit.receivedTypes();
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes() == "x" + tables && backlog() == 0; }))
+        << receivedTypes();
     advance(100ms);
     EXPECT_EQ(stops(), 1);
     endTurns();
@@ -347,7 +352,7 @@ TEST_F(AStopThroughTheHub, WaitsForASendsWaitAndForTheUnitToTakeEveryTable)
 TEST_F(AStopThroughTheHub, GivesUpOnTablesStillOnTheLineOnceTheUnitHasBeenSilentForItsLimit)
 {
     runInTurn(send, "send");
-    ASSERT_TRUE(waitUntil([&] { return unit.receivedTypes() == "x"; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedTypes() == "x"; }));
     letTheClearSettle();
     unit.InjectFault(unitsim::Fault::Silence, 1000);
     advance(UnitSiteExchange::kClearMemoryWait);

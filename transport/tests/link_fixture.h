@@ -154,9 +154,16 @@ protected:
         m_unit->Start();
         pointPortAt(1, m_unit->slavePath());
     }
+    // With a unit, waits until it has acknowledged the link's opening frame and forgets what it
+    // received until then, so that a test sees only its own messages in unitReceived().
     void startLink(transport::LinkTiming timing = fastLink())
     {
         m_link = std::make_unique<transport::TransportLink>(1, m_sink, timing);
+        if (!m_unit)
+            return;
+        ASSERT_TRUE(waitUntil([&] { return m_link->ledger().Acknowledged() == 1; })) << "the opening frame";
+        std::lock_guard lock(m_unitMutex);
+        m_unitReceived.clear();
     }
     void TearDown() override
     {

@@ -32,7 +32,7 @@ TEST_F(ALinkOutcome, DropsAMessageTooLongToFrameAndTakesTheNextOne)
     EXPECT_EQ(next.number, tooLong.number + 1);
     ASSERT_TRUE(waitUntil([&] { return outcome(next.number) == MessageOutcome::Acknowledged; }));
     EXPECT_EQ(outcome(tooLong.number), MessageOutcome::Dropped);
-    EXPECT_EQ(m_unit->receivedTypes(), "r");
+    EXPECT_EQ(m_unit->receivedTypes(), "hr") << "the link's opening frame, then 'r'";
 }
 
 TEST_F(ALinkOutcome, EndsWhatItHeldWhenItsThreadEndsAndQueuesNothingAfter)

@@ -123,6 +123,9 @@ TEST_F(ALinkSoak, DeliversEveryMessageOnceAndInOrderOrReportsItGivenUp)
     std::atomic<int> atUnitCount{0};
     m_unit = std::make_unique<unitsim::UnitLink>(unitTiming);
     m_unit->SetHandler([&](const unitsim::Message &m) {
+        // The link's opening frame is its own, not one of the soak's messages.
+        if (m.type == transport::LinkProtocolThread::kOpeningType)
+            return std::vector<unitsim::Message>{};
         std::lock_guard lock(m_unitMutex);
         m_unitReceived.push_back(m);
         ++atUnitCount;
@@ -141,7 +144,8 @@ TEST_F(ALinkSoak, DeliversEveryMessageOnceAndInOrderOrReportsItGivenUp)
     // ORVEX_SOAK_SEED replays another mix.
     const char *seed = std::getenv("ORVEX_SOAK_SEED");
     m_unit->SetRandomFaults(0.0625, seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 20261208u, mix);
-    startLink({2ms, 20ms});
+    // Not past the opening frame: the faults may make the link give it up.
+    m_link = std::make_unique<transport::TransportLink>(1, m_sink, transport::LinkTiming{2ms, 20ms});
 
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kMessages; ++i) {

@@ -6,6 +6,7 @@
 
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -66,8 +67,8 @@ protected:
     {
         LinkFixture::SetUp();
         startUnit();
-        m_unit->InjectFault(Fault::Silence, 1);
         startLink(noTimedRetransmit());
+        m_unit->InjectFault(Fault::Silence, 1);
         send('a', {1});
         ASSERT_TRUE(waitUntil([&] { return unitLogCount(LogKind::FaultInjected, "silence") == 1; }));
     }
@@ -274,19 +275,66 @@ TEST_F(ALinkTransmitter, DropsAnOverlongMessageWithoutBlockingTheNext)
     EXPECT_TRUE(m_sink.errors().empty());
 }
 
-TEST_F(ALinkTransmitter, NumbersItsFirstFrame1AndIts32ndFrame0)
+TEST_F(ALinkTransmitter, NumbersItsOpeningFrame1AndIts32ndFrame0)
 {
     startLink();
-    for (int i = 0; i < 33; ++i)
-        send('h');
-    ASSERT_TRUE(unitGot(33));
+    for (int i = 0; i < 32; ++i)
+        send('r');
+    ASSERT_TRUE(unitGot(32));
     std::vector<std::uint8_t> sequences;
-    for (auto &e : m_unit->log())
-        if (e.kind == LogKind::FrameReceived)
+    std::string types;
+    for (auto &e : m_unit->log()) {
+        if (e.kind == LogKind::FrameReceived) {
             sequences.push_back(e.sequence);
+            types.push_back(static_cast<char>(e.type));
+        }
+    }
     ASSERT_EQ(sequences.size(), 33u);
+    EXPECT_EQ(types, "h" + std::string(32, 'r'));
     EXPECT_EQ(sequences[0], 1);
+    EXPECT_EQ(sequences[1], 2);
     EXPECT_EQ(sequences[31], 0);
+}
+
+// The unit keeps the number of the last frame it took across the PC's restarts; each link
+// numbers from 1. Whatever number the link before left, the unit takes every message of this
+// one: only the opening frame may be taken for a repeat, and one the unit never acknowledges
+// delays the messages without a report.
+TEST_F(ALinkTransmitter, OpensWithAFrameWhoseLossCostsNothingWhateverNumberTheUnitKept)
+{
+    struct Row
+    {
+        const char *legend;
+        int unitsLastNumber; // -1: as it was
+        int openingWritesMissed;
+        bool openingTaken;
+    };
+    for (const Row &row : {Row{"a link before sent one frame", 1, 0, false},
+                           Row{"a link before sent two frames", 2, 0, true},
+                           Row{"a unit that never took a frame", -1, 0, true},
+                           Row{"the opening frame never acknowledged", -1, 4, false}}) {
+        SCOPED_TRACE(row.legend);
+        m_link.reset();
+        m_unit.reset();
+        const std::size_t errorsBefore = m_sink.errorCount();
+        startUnit();
+        if (row.unitsLastNumber >= 0)
+            m_unit->SetLastReceivedSequence(static_cast<std::uint8_t>(row.unitsLastNumber));
+        m_unit->InjectFaultFor(Fault::Silence, transport::LinkProtocolThread::kOpeningType, row.openingWritesMissed);
+        m_link = std::make_unique<transport::TransportLink>(1, m_sink, fastLink());
+        send('x');
+        send('r');
+        ASSERT_TRUE(waitUntil([&] { return m_unit->receivedTypes().find('r') != std::string::npos; }))
+            << m_unit->receivedTypes();
+        EXPECT_EQ(m_unit->receivedTypes(), row.openingTaken ? "hxr" : "xr");
+        EXPECT_EQ(m_sink.errorCount(), errorsBefore);
+        const auto log = m_unit->log();
+        const auto opening = std::find_if(log.begin(), log.end(), [](const unitsim::LogEntry &e) {
+            return e.type == transport::LinkProtocolThread::kOpeningType;
+        });
+        ASSERT_NE(opening, log.end());
+        EXPECT_EQ(opening->sequence, 1);
+    }
 }
 
 TEST_F(ALinkPort, PostsTheSystemsTextWhenThePortCannotBeOpened)

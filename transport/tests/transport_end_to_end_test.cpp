@@ -16,11 +16,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-// Waits until the unit has taken `frames` frames from the PC.
-bool unitReceived(const unitsim::UnitLink &unit, std::uint64_t frames)
-{
-    return waitUntil([&] { return unit.stats().framesReceived >= frames; });
-}
 
 template <typename Message>
 Bytes bufferOf(const std::shared_ptr<Message> &msg)
@@ -31,6 +26,12 @@ Bytes bufferOf(const std::shared_ptr<Message> &msg)
 }
 
 } // namespace
+
+// Waits until the unit has taken `frames` frames from the PC since the link's opening.
+bool AUnitOnTheLine::unitReceived(std::uint64_t frames) const
+{
+    return waitUntil([&] { return unit->stats().framesReceived >= framesBefore + frames; });
+}
 
 TEST_F(AUnitOnTheLine, StoresEachDownloadedTableAndSendsItBackEqual)
 {
@@ -64,7 +65,7 @@ TEST_F(AUnitOnTheLine, StoresEachDownloadedTableAndSendsItBackEqual)
     sendDefault([](IDefault &m) { m.CreateTaskConfig(1, 3, 4, 0); });
     sendDefault([](IDefault &m) { m.CreateInterestZoneTable(1, 2, 3, ByteArray{'D', 'o', 'o', 'r', 0xE9}); });
     sendDefault([](IDefault &m) { m.CreatePOSEventConfig(2, 1, -1, 7, 3); });
-    ASSERT_TRUE(unitReceived(*unit, 9));
+    ASSERT_TRUE(unitReceived(9));
 
     EXPECT_THAT(tables.tables('G'), ElementsAre(bufferOf(config)));
     EXPECT_THAT(tables.tables('E'), ElementsAre(bufferOf(events)));
@@ -152,15 +153,16 @@ TEST_F(AUnitOnTheLine, WarnsOnceWithoutAPortAndStartsEachNewPortAtSequenceOne)
     connect();
     sendDefault([](IDefault &m) { m.RequestResetCount(); });
     sendDefault([](IDefault &m) { m.RequestResetCount(); });
-    ASSERT_TRUE(unitReceived(*unit, 2));
+    ASSERT_TRUE(unitReceived(2));
     connect();
     sendDefault([](IDefault &m) { m.RequestHeartbeat(); });
-    ASSERT_TRUE(unitReceived(*unit, 3));
+    ASSERT_TRUE(unitReceived(1));
+    // Each link's opening frame, then its messages.
     std::vector<unsigned> sequences;
     for (const auto &entry : unit->log())
         if (entry.kind == unitsim::LogKind::FrameReceived)
             sequences.push_back(entry.sequence);
-    EXPECT_THAT(sequences, ElementsAre(1u, 2u, 1u));
+    EXPECT_THAT(sequences, ElementsAre(1u, 2u, 3u, 1u, 2u));
     EXPECT_THAT(notices.texts(), ElementsAre("No Serial Port Selected"));
 }
 
@@ -197,6 +199,7 @@ TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
     EXPECT_EQ(backlog(), 0);
     EXPECT_EQ(outcome(4), MessageOutcome::Dropped);
 
+    advise();
     connect();
     unit->InjectFault(unitsim::Fault::Silence, LinkProtocolThread::kMaxWrites);
     sendThree();
@@ -207,13 +210,14 @@ TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
     EXPECT_NE(outcome(8), MessageOutcome::Pending);
     EXPECT_NE(outcome(9), MessageOutcome::Pending);
     // A frame given up is still on the line: a stalled unit reads it later.
-    EXPECT_TRUE(waitUntil([&] { return unit->stats().framesReceived == 2u; }));
+    EXPECT_TRUE(waitUntil([&] { return unit->stats().framesReceived == framesBefore + 2u; }));
     EXPECT_EQ(unit->stats().faultsInjected, 4u) << "the first message was given up after its 4th write";
 
     // Held by a frame the unit ignored and the link waits to write again: the messages queued
     // behind it end with the link.
     transport = std::make_unique<OrvexTransport>(LinkTiming{scaled(20ms), 60s},
                                                  std::chrono::milliseconds(0));
+    advise();
     connect();
     unit->InjectFault(unitsim::Fault::Silence, 1);
     sendThree();
@@ -289,7 +293,7 @@ TEST_F(AUnitOnTheLine, SendsUnitMessagesAheadOfABoundedQueueOfCameraCommands)
     EXPECT_EQ(outcome(stop), MessageOutcome::Acknowledged) << "the drop keeps the stop";
 
     const std::string types = unit->receivedTypes();
-    EXPECT_EQ(types.substr(0, 3), "rzr") << "the unit's messages went ahead of the camera commands";
+    EXPECT_EQ(types.substr(0, 4), "hrzr") << "the unit's messages went ahead of the camera commands";
     const auto moved = static_cast<std::size_t>(std::count(types.begin(), types.end(), 'p'));
     EXPECT_EQ(moved + static_cast<std::size_t>(dropped),
               LinkProtocolThread::kCameraCommandsQueued + 1);
@@ -306,7 +310,7 @@ TEST_F(AUnitOnTheLine, SendsUnitMessagesAheadOfABoundedQueueOfCameraCommands)
     std::uint64_t frames = 0, activity = 0;
     ASSERT_TRUE(sink->waitForCount(2));
     EXPECT_EQ(transport->getAcknowledgedCount(&frames), S_OK);
-    EXPECT_EQ(frames, 3u + moved);
+    EXPECT_EQ(frames, 1u + 3u + moved) << "the opening frame, the three messages and the moves";
     EXPECT_EQ(transport->getUnitActivity(&activity), S_OK);
     EXPECT_GE(activity, frames + 2u);
     EXPECT_EQ(transport->getLastMessageNumber(nullptr), E_POINTER);

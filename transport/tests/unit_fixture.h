@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 
 class AUnitOnTheLine : public linktest::InstallFolderFixture
 {
@@ -43,7 +46,43 @@ protected:
         InstallFolderFixture::TearDown();
     }
 
-    void connect() { ASSERT_EQ(transport->setSerialPort(1), S_OK); }
+    // Sets port 1 and waits until the unit has acknowledged the link's opening frame and, when it
+    // took that frame, until its answer has come; the sink forgets the answer, so that a test
+    // sees what its own messages caused. `framesBefore`: the frames the unit had taken then.
+    void connect()
+    {
+        const std::size_t logged = unit->log().size();
+        ASSERT_EQ(transport->setSerialPort(1), S_OK);
+        std::optional<bool> taken;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto log = unit->log();
+            for (std::size_t i = logged; i < log.size() && !taken; ++i) {
+                if (log[i].type != transport::LinkProtocolThread::kOpeningType)
+                    continue;
+                if (log[i].kind == unitsim::LogKind::FrameReceived)
+                    taken = true;
+                else if (log[i].kind == unitsim::LogKind::FrameDuplicate)
+                    taken = false;
+            }
+            return taken.has_value();
+        })) << "the opening frame";
+        if (*taken) {
+            ASSERT_TRUE(waitUntil([&] {
+                const auto lines = sink->lines();
+                return std::any_of(lines.begin(), lines.end(),
+                                   [](const std::string &line) { return line.rfind("HeartBeat(", 0) == 0; });
+            })) << "the answer to the opening frame";
+        }
+        sink->clear();
+        framesBefore = unit->stats().framesReceived;
+    }
+    [[nodiscard]] bool unitReceived(std::uint64_t frames) const;
+    // Subscribes the sink to a transport a test made.
+    void advise()
+    {
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(transport->Advise(sink, &cookie), S_OK);
+    }
 
     // Sends one Default message built by `build`.
     template <typename Build>
@@ -61,4 +100,5 @@ protected:
     std::unique_ptr<unitsim::UnitLink> unit;
     std::unique_ptr<transport::OrvexTransport> transport;
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    std::uint64_t framesBefore = 0;
 };
