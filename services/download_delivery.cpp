@@ -1,7 +1,9 @@
 #include "services/download_delivery.h"
 
+#include "services/exchange_poll.h"
 #include "support/trace_log.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace services {
@@ -26,6 +28,8 @@ void DownloadDelivery::Begin()
 {
     m_download = std::make_shared<int>(0);
     m_tables.clear();
+    m_stoppedBy.clear();
+    m_stopped = false;
 }
 
 void DownloadDelivery::DeliverClear(Send send, std::function<void(bool taken)> then)
@@ -38,7 +42,7 @@ void DownloadDelivery::DeliverClear(Send send, std::function<void(bool taken)> t
         *number = transport::LastMessageNumber(m_link.get());
     };
     sendOnce();
-    poll(m_download, [this, sendOnce, sendings, number, then = std::move(then)] {
+    PollUntilDone(m_wait, kPoll, m_download, [this, sendOnce, sendings, number, then = std::move(then)] {
         const MessageOutcome outcome = transport::OutcomeOf(m_link.get(), *number);
         if (outcome == MessageOutcome::Pending)
             return false;
@@ -68,20 +72,24 @@ void DownloadDelivery::SendTable(Table table)
 
 void DownloadDelivery::WatchTables(std::function<void()> queued, std::function<void()> ended)
 {
-    const Token download = m_download;
+    const std::weak_ptr<int> download = m_download;
     support::TraceDebug("Site download: %d tables queued", static_cast<int>(m_tables.size()));
     // The caller may begin another download here, which ends this one's watch.
     queued();
-    poll(download, [this, ended = std::move(ended)] {
-        if (!tablesEnded())
+    PollUntilDone(m_wait, kPoll, download, [this, ended = std::move(ended)] {
+        if (!lookAtTables())
             return false;
-        const int lost = UnacknowledgedTables();
-        if (lost == 0)
-            support::TraceInfo("Site download: the unit has acknowledged each of its %d tables",
-                               static_cast<int>(m_tables.size()));
-        else
-            support::TraceError("Site download: the unit has not acknowledged %d of its %d tables", lost,
-                                static_cast<int>(m_tables.size()));
+        const int total = static_cast<int>(m_tables.size());
+        const int taken = total - UnacknowledgedTables();
+        if (m_stopped) {
+            report("Site download: the unit did not acknowledge " + m_stoppedBy + ", sent "
+                       + std::to_string(kTableSendings) + " times, and has taken " + std::to_string(taken)
+                       + " of the site's " + std::to_string(total)
+                       + " tables; no more were sent: the unit's site is incomplete and must be sent again",
+                   true);
+        } else {
+            support::TraceInfo("Site download: the unit has acknowledged each of its %d tables", total);
+        }
         ended();
         return true;
     });
@@ -89,70 +97,100 @@ void DownloadDelivery::WatchTables(std::function<void()> queued, std::function<v
 
 int DownloadDelivery::UnacknowledgedTables() const
 {
-    int unacknowledged = 0;
-    for (const Sent &sent : m_tables)
-        unacknowledged += sent.outcome != MessageOutcome::Acknowledged ? 1 : 0;
-    return unacknowledged;
+    return static_cast<int>(std::count_if(m_tables.begin(), m_tables.end(),
+                                          [](const Sent &sent) { return sent.stage != Stage::Taken; }));
 }
 
 void DownloadDelivery::sendAgain(Sent &sent)
 {
     ++sent.sendings;
-    sent.outcome = MessageOutcome::Pending;
+    sent.stage = Stage::OnItsWay;
     sent.table.send();
     sent.number = transport::LastMessageNumber(m_link.get());
 }
 
-bool DownloadDelivery::tablesEnded()
+bool DownloadDelivery::lookAtTables()
 {
+    std::vector<Sent *> missed;
+    for (Sent &sent : m_tables) {
+        if (sent.stage != Stage::OnItsWay)
+            continue;
+        const MessageOutcome outcome = transport::OutcomeOf(m_link.get(), sent.number);
+        if (outcome == MessageOutcome::Pending)
+            continue;
+        if (outcome == MessageOutcome::Acknowledged) {
+            sent.stage = Stage::Taken;
+            continue;
+        }
+        if (m_stopped) {
+            sent.stage = Stage::Lost;
+            continue;
+        }
+        if (sent.sendings >= kTableSendings) {
+            sent.stage = Stage::Lost;
+            stop(sent);
+            continue;
+        }
+        support::TraceError("Site download: %s was %s; sending it again", sent.table.name.c_str(),
+                            describe(outcome));
+        missed.push_back(&sent);
+    }
+    if (m_stopped) {
+        for (Sent *sent : missed)
+            sent->stage = Stage::Lost;
+    } else if (!missed.empty()) {
+        // Ahead of the tables the link has not yet written: a unit that missed one may miss
+        // the next, and the table's second sending decides. One missed while another's second
+        // sending is on its way waits for that one with the others.
+        withdrawQueued(Stage::Held, false);
+        const bool sentAgainOnItsWay = secondSendingOnItsWay();
+        for (Sent *sent : missed) {
+            if (sentAgainOnItsWay)
+                sent->stage = Stage::Held;
+            else
+                sendAgain(*sent);
+        }
+    }
+    const bool release = !secondSendingOnItsWay();
     bool ended = true;
     for (Sent &sent : m_tables) {
-        if (sent.final)
-            continue;
-        sent.outcome = transport::OutcomeOf(m_link.get(), sent.number);
-        if (sent.outcome == MessageOutcome::Pending) {
-            ended = false;
-            continue;
-        }
-        if (sent.outcome == MessageOutcome::Acknowledged) {
-            sent.final = true;
-            continue;
-        }
-        if (sent.sendings < kTableSendings) {
-            support::TraceError("Site download: %s was %s; sending it again", sent.table.name.c_str(),
-                                describe(sent.outcome));
+        if (sent.stage == Stage::Held && release)
             sendAgain(sent);
-            ended = false;
-            continue;
-        }
-        sent.final = true;
-        report("Site download: the unit did not acknowledge " + sent.table.name + ", sent "
-                   + std::to_string(kTableSendings) + " times: the unit's site is incomplete and must be sent again",
-               true);
+        ended = ended && sent.stage != Stage::OnItsWay && sent.stage != Stage::Held;
     }
     return ended;
 }
 
-void DownloadDelivery::poll(Token token, std::function<bool()> step)
+bool DownloadDelivery::secondSendingOnItsWay() const
 {
-    // A wait that goes on within the call (a sleep, or a test's that keeps no time) polls here,
-    // without piling up one call per look.
-    while (!token.expired() && !step()) {
-        auto ranWithin = std::make_shared<bool>(false);
-        auto inCall = std::make_shared<bool>(true);
-        m_wait(kPoll, [this, token, step, ranWithin, inCall] {
-            if (*inCall) {
-                *ranWithin = true;
-                return;
-            }
-            // The token lives in this object: alive, so is the object.
-            if (!token.expired())
-                poll(token, step);
-        });
-        *inCall = false;
-        if (!*ranWithin)
-            return;
+    return std::any_of(m_tables.begin(), m_tables.end(), [](const Sent &sent) {
+        return sent.stage == Stage::OnItsWay && sent.sendings == kTableSendings;
+    });
+}
+
+void DownloadDelivery::withdrawQueued(Stage to, bool all)
+{
+    for (Sent &sent : m_tables) {
+        if (to == Stage::Lost && sent.stage == Stage::Held) {
+            sent.stage = Stage::Lost;
+            continue;
+        }
+        if (sent.stage != Stage::OnItsWay || (!all && sent.sendings != 1) || !m_link
+            || m_link->withdrawQueued(sent.number) != S_OK)
+            continue;
+        --sent.sendings;
+        sent.stage = to;
     }
+}
+
+void DownloadDelivery::stop(const Sent &lost)
+{
+    m_stopped = true;
+    m_stoppedBy = lost.table.name;
+    support::TraceDebug("Site download: %s not acknowledged after %d sendings; the tables not yet written are "
+                        "not sent",
+                        lost.table.name.c_str(), kTableSendings);
+    withdrawQueued(Stage::Lost, true);
 }
 
 void DownloadDelivery::report(const std::string &text, bool siteIncomplete) const

@@ -75,6 +75,7 @@ HRESULT OrvexComms::SetSerialPort(std::int16_t port)
         return E_POINTER;
     m_transport->setSerialPort(port);
     m_port = port;
+    m_linkErrors = {};
     StopHeartbeatTimer();
     // The heartbeat state is kept: a port change does not restart the phase.
     m_timerId = m_loop.SetTimer(kTimerPeriodMs, [this](std::uint32_t tick) { HeartbeatTimerProc(tick); });
@@ -182,10 +183,9 @@ void OrvexComms::sendEnded(std::uint64_t generation)
     m_sendTablesOnTheirWay = false;
     // The unit is no longer busy with the site: the heartbeat goes back to its own times.
     if (m_sendBusyDelays != 0) {
-        const std::uint32_t delays = kDownloadBusyMs * static_cast<std::uint32_t>(m_sendBusyDelays);
-        m_interval = m_interval > delays ? m_interval - delays : 0;
-        m_sendBusyDelays = 0;
-        support::TraceInfo("Site download ended: delay time back to %d", static_cast<int>(m_interval));
+        m_hold.TakeBack(kDownloadBusyMs * static_cast<std::uint32_t>(std::exchange(m_sendBusyDelays, 0)));
+        support::TraceInfo("Site download ended: delay time back to %d",
+                           static_cast<int>(m_interval + m_hold.delay()));
     }
     if (m_stop) {
         support::TraceInfo("Stopping: the site download has ended");
@@ -463,15 +463,15 @@ void OrvexComms::AttachConfigData(SiteExchange *siteData)
     m_lastCheckSet = false;
     m_waiting = false;
     m_sendBusyDelays = 0;
+    m_hold.Reset();
 }
 
 void OrvexComms::SetBusyDelay(std::uint32_t ms)
 {
-    // Before the first timer message, the first check goes where that message would put it, so
-    // that the delay counts from now, not from that message.
+    // Before the first timer message, the first check goes where that message would put it.
     placeFirstCheck(m_loop.TickCount());
-    m_interval += ms;
-    support::TraceInfo("Setting delay time to %d", static_cast<int>(m_interval));
+    m_hold.Add(ms, !m_backlog);
+    support::TraceInfo("Setting delay time to %d", static_cast<int>(m_interval + m_hold.delay()));
 }
 
 HRESULT OrvexComms::AdviseTransportEvents()
@@ -517,11 +517,12 @@ void OrvexComms::placeFirstCheck(std::uint32_t now)
 void OrvexComms::HeartbeatTimerProc(std::uint32_t now)
 {
     placeFirstCheck(now);
+    const bool held = m_hold.Holds(now, unitActivity());
     // Unsigned arithmetic keeps the elapsed time right across the tick counter's wrap.
-    if (static_cast<std::uint32_t>(now - m_lastCheck) <= m_interval)
+    if (static_cast<std::uint32_t>(now - m_lastCheck) <= m_interval || held)
         return;
 
-    // Every step overwrites the interval: the busy delays in it are used up.
+    m_hold.Clear();
     m_sendBusyDelays = 0;
     if (m_waiting) {
         // Alive: it answered the probe, or it has acknowledged or sent a frame since, which a
@@ -556,6 +557,7 @@ void OrvexComms::OnTransportHeartBeat(const std::string &versions)
 {
     m_versions = versions;
     m_seen = true;
+    m_hold.Answered();
 }
 
 void OrvexComms::OnTransportDebug(const std::string &debugData)
@@ -599,10 +601,8 @@ void OrvexComms::OnTransportVehicleReg(std::int16_t, const std::string &)
 
 void OrvexComms::OnTransportError(const std::string &description)
 {
-    // The transport keeps no trace of its own in the service: the cause of a port that failed or
-    // could not be opened, or of a frame the unit never acknowledged, is written here, once per
-    // report.
-    support::TraceError("Comms Error on Port %d: %s", m_port, description.c_str());
+    // The transport keeps no trace of its own in the service: the link's reports are written here.
+    m_linkErrors.Report(m_port, description, unitActivity());
     fireComms([&](IOrvexCommsEvents &s) { s.CommsError(description); });
 }
 

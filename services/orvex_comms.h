@@ -13,14 +13,16 @@
 // bus reach the commands through RunInTurn, which keeps them in order behind it. A send's
 // caller is answered once its tables are queued (with kUnitNotCleared when the unit never took
 // the clear); the send counts as under way until the unit has acknowledged or lost each of its
-// tables. A stop waits for it (EndTurns), and camera control asks AdmitCameraCommand meanwhile;
-// the send's busy delay ends then too, so that a unit gone silent is reported on the
-// heartbeat's own times.
+// tables, or the delivery has stopped (a table missed twice). A stop waits for it (EndTurns),
+// and camera control asks AdmitCameraCommand meanwhile; the send's busy delay ends then too, so
+// that a unit gone silent is reported on the heartbeat's own times.
 //
 // The heartbeat counts the unit alive at a decision when it answered the probe, or when the
 // link tells that it has acknowledged or sent any frame since the probe was handed to the
 // transport (ILinkBacklog::getUnitActivity): a unit busy with a flood of camera commands or of
-// its own reports is alive although its answer waits behind them. The members
+// its own reports is alive although its answer waits behind them. A command's busy delay holds
+// the heartbeat off from the unit's last answer (BusyHold), and the link's reports are traced
+// once for each run of a silent unit (LinkErrorTrace). The members
 // of IOrvexComms called directly run at once: they are for the service's own start and tests.
 // Both event sources fire synchronously on the calling thread, slot by slot. The hub must be
 // destroyed on the service thread or after the loop has ended; its destructor unsubscribes from
@@ -39,7 +41,9 @@
 #include "interfaces/transport/iorvex_transport.h"
 #include "platform/connection_point.h"
 #include "platform/service_loop.h"
+#include "services/busy_hold.h"
 #include "services/command_turns.h"
+#include "services/link_error_trace.h"
 #include "services/site_exchange.h"
 
 #include <cstdint>
@@ -139,8 +143,8 @@ public:
     // Operations of the service host.
     // Keeps `siteData` (not owned; may be null) and restarts the heartbeat from its first phase.
     void AttachConfigData(SiteExchange *siteData);
-    // Postpones the next heartbeat step by `ms` from now, also before the first timer message;
-    // delays of several commands add up.
+    // Holds the next heartbeat step off until the unit has been silent for `ms` (BusyHold), also
+    // before the first timer message; delays of several commands add up.
     void SetBusyDelay(std::uint32_t ms);
     // Subscribes the hub to the transport's events; on failure traces the reason and returns
     // it (the hub then hears no reports).
@@ -237,8 +241,8 @@ private:
     // The latest send, counted; its tables are queued and not all acknowledged or lost yet.
     std::uint64_t m_sendGeneration = 0;
     bool m_sendTablesOnTheirWay = false;
-    // Sends' busy delays still in the heartbeat's interval (no heartbeat step since they were
-    // added), taken back when the latest send's tables have ended.
+    // Sends' busy delays still in the heartbeat's hold (no heartbeat step since they were added),
+    // taken back when the latest send's tables have ended.
     int m_sendBusyDelays = 0;
     // Once EndTurns was called: every command is refused.
     bool m_turnsEnded = false;
@@ -270,7 +274,9 @@ private:
     static constexpr std::uint32_t kStartInterval = 1000;
     std::uint32_t m_timerId = 0;
     bool m_timerRunning = false;
+    // The heartbeat's own time to its next step; the commands' busy delays hold it off beyond.
     std::uint32_t m_interval = kStartInterval;
+    BusyHold m_hold;
     // The tick of the last probe or decision; unset until the first timer message.
     std::uint32_t m_lastCheck = 0;
     bool m_lastCheckSet = false;
@@ -279,6 +285,7 @@ private:
     // The unit's activity on the line when the probe was handed to the transport.
     std::uint64_t m_activityAtProbe = 0;
     std::string m_versions;
+    LinkErrorTrace m_linkErrors;
 };
 
 } // namespace services

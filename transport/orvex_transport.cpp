@@ -5,6 +5,7 @@
 #include "default.h"
 #include "events.h"
 #include "message_type.h"
+#include "queued_message.h"
 
 #include "platform/notifier.h"
 #include "support/trace_log.h"
@@ -221,6 +222,24 @@ HRESULT OrvexTransport::dropQueuedCameraCommands(std::int32_t *dropped)
              [](TransportLink &link) { return clampedCount(link.DropQueuedCameraCommands()); });
     if (dropped)
         *dropped = count;
+    return S_OK;
+}
+
+HRESULT OrvexTransport::withdrawQueued(std::uint64_t number)
+{
+    std::size_t withdrawn = 0;
+    {
+        std::lock_guard lock(m_linkMutex);
+        if (m_link) {
+            withdrawn = m_link->RemoveIf([number](const support::QueueItem &item) {
+                const auto *message = dynamic_cast<const OutgoingMessage *>(&item);
+                return message != nullptr && message->number() == number;
+            });
+        }
+    }
+    if (withdrawn == 0)
+        return S_FALSE;
+    m_ledger->Settle(number, MessageOutcome::Dropped);
     return S_OK;
 }
 

@@ -66,6 +66,7 @@ public:
     HRESULT getAcknowledgedCount(std::uint64_t *frames) override;
     HRESULT getUnitActivity(std::uint64_t *frames) override;
     HRESULT dropQueuedCameraCommands(std::int32_t *dropped) override;
+    HRESULT withdrawQueued(std::uint64_t number) override;
 
     // Where the link delivers received messages; tests post QueuedMessage items here too.
     [[nodiscard]] support::QueuedWorkerThread &inboundDispatcher() { return *m_dispatcher; }

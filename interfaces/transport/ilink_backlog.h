@@ -76,6 +76,10 @@ public:
     // Drops the camera commands queued and not yet written, but the cameras' stops (each ends
     // "dropped"); the other messages keep their order. `dropped` (may be null): how many went.
     virtual HRESULT dropQueuedCameraCommands(std::int32_t *dropped) = 0;
+    // Takes back the message of `number` while it is queued and not yet written: it ends
+    // "dropped" and never goes out. S_OK when it was taken back; S_FALSE when it was not queued
+    // (written already, ended, or never given).
+    virtual HRESULT withdrawQueued(std::uint64_t number) = 0;
 };
 
 // For a transport that may not tell (`link` null, or failing): the number of the last message

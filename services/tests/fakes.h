@@ -248,6 +248,7 @@ public:
     HRESULT getAcknowledgedCount(std::uint64_t *frames) override { return tell(frames, activity.load()); }
     HRESULT getUnitActivity(std::uint64_t *frames) override { return tell(frames, activity.load()); }
     HRESULT dropQueuedCameraCommands(std::int32_t *dropped) override { return tell(dropped, 0); }
+    HRESULT withdrawQueued(std::uint64_t) override { return S_FALSE; }
 
 private:
     template <typename Value, typename Told>

@@ -129,18 +129,48 @@ TEST_F(AHubHeartbeat, MeasuresElapsedTimeAcrossTheTickCountersWrap)
     EXPECT_EQ(tickAt(0xFFFFFC00u + 2001u), std::vector<std::string>{Call("OrvexOffline")});
 }
 
-TEST_F(AHubHeartbeat, AddsUpBusyDelaysAndLetsAReplyInThatTimeCount)
+// Busy delays add up and hold the heartbeat off from the unit's last answer, not from the
+// heartbeat's last step: a unit that acknowledges the commands and answers the probe late is
+// given the whole delay from then, one silent since before them only what is left of it, and one
+// that never answered none. The commands (60 s together) come right after the probe at 2000.
+TEST_F(AHubHeartbeat, HoldsOffForTheBusyDelaysAddedFromTheUnitsLastAnswer)
 {
-    tickAt(1000);
-    ASSERT_EQ(tickAt(2000), kProbe);
-    EXPECT_EQ(hub->ClearOrvexMemory(), S_OK);     // +30000
-    EXPECT_EQ(hub->RequestTaskDiagnostics(), S_OK); // +30000
-    EXPECT_EQ(tickAt(4001), kNothing);
-    hub->OnTransportHeartBeat("late but in time");
-    EXPECT_EQ(tickAt(2000 + 62000), kNothing);
-    EXPECT_EQ(tickAt(2000 + 62001), std::vector<std::string>{Call("OrvexOnline", "late but in time")});
-    // The delay is gone after the decision.
-    EXPECT_EQ(tickAt(64001 + 15001), kProbe);
+    struct Row
+    {
+        const char *legend;
+        std::vector<std::uint32_t> actsBefore; // timer messages before which the unit acts on the line
+        bool repliesLate;                      // a heartbeat reply before the message at 5000
+        std::uint32_t decidedAt;
+        std::string decision;
+    };
+    const Row rows[] = {
+        {"acknowledges the commands, replies late", {3000}, true, 66000, Call("OrvexOnline", "late but in time")},
+        {"silent since 1000", {1000}, false, 62000, Call("OrvexOffline")},
+        {"never answered", {}, false, 5000, Call("OrvexOffline")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.legend);
+        hub->AttachConfigData(&site);
+        std::vector<std::string> timeline;
+        for (std::uint32_t t = 1000; t <= 70000 && timeline.empty(); t += 1000) {
+            if (std::find(row.actsBefore.begin(), row.actsBefore.end(), t) != row.actsBefore.end())
+                ++transport->activity;
+            if (t == 5000 && row.repliesLate)
+                hub->OnTransportHeartBeat("late but in time");
+            const auto seen = tickAt(t);
+            if (t == 2000) {
+                ASSERT_EQ(seen, kProbe);
+                EXPECT_EQ(hub->ClearOrvexMemory(), S_OK);       // +30000
+                EXPECT_EQ(hub->RequestTaskDiagnostics(), S_OK); // +30000
+                continue;
+            }
+            for (const auto &line : seen)
+                timeline.push_back(std::to_string(t) + ":" + line);
+        }
+        EXPECT_EQ(timeline, std::vector<std::string>{std::to_string(row.decidedAt) + ":" + row.decision});
+    }
+    // The delay is used up by the decision.
+    EXPECT_EQ(tickAt(5000 + 15001), kProbe);
 }
 
 // A unit whose answer waits behind camera commands or its own reports is alive all the same:
@@ -181,9 +211,10 @@ TEST_F(AHubHeartbeat, CountsTheUnitAliveWhenItActedOnTheLineSinceTheProbe)
 
 // A send keeps the unit busy until its tables have ended, and no longer: then the heartbeat goes
 // on from where it stood, so that a unit that fell silent is reported on the heartbeat's own
-// times. Tables that end after the 60 s have passed change nothing.
+// times. Tables that end after the delay has been used up change nothing.
 TEST_F(AHubHeartbeat, EndsASendsBusyDelayWhenItsTablesHaveEnded)
 {
+    ++transport->activity; // the unit's last answer, seen at 1000
     tickAt(1000);
     ASSERT_EQ(tickAt(2000), kProbe);
     ASSERT_EQ(hub->SendCurrentSiteToOrvex(), S_OK);
@@ -193,11 +224,13 @@ TEST_F(AHubHeartbeat, EndsASendsBusyDelayWhenItsTablesHaveEnded)
     ASSERT_EQ(tickAt(32001), kProbe);
 
     ASSERT_EQ(hub->SendCurrentSiteToOrvex(), S_OK);
-    EXPECT_EQ(tickAt(32001 + 62000), kNothing);
-    EXPECT_EQ(tickAt(32001 + 62001), std::vector<std::string>{Call("OrvexOffline")});
+    ++transport->activity; // the unit takes the clear
+    EXPECT_EQ(tickAt(33000), kNothing);
+    EXPECT_EQ(tickAt(33000 + 60000), kNothing);
+    EXPECT_EQ(tickAt(33000 + 60001), std::vector<std::string>{Call("OrvexOnline", "")});
     site.endTables();
-    EXPECT_EQ(tickAt(32001 + 63001), kNothing);
-    EXPECT_EQ(tickAt(32001 + 63002), kProbe);
+    EXPECT_EQ(tickAt(93001 + 15000), kNothing);
+    EXPECT_EQ(tickAt(93001 + 15001), kProbe);
 }
 
 TEST_F(AHubHeartbeat, IgnoresAHeartbeatThatArrivesAfterTheDecision)
@@ -260,7 +293,9 @@ TEST(AHubOnTheServiceLoop, ProbesOnTheSecondTimerMessage)
 
 // A command that keeps the unit busy holds the heartbeat off from its own start, also when it
 // comes before the first timer message has placed the first check (a send right after the
-// service started): no probe, so no OrvexOffline, while the unit is busy.
+// service started): no probe, so no OrvexOffline, while the unit is busy. A transport that
+// cannot tell what the unit does has the command counted as answered, seen at the first timer
+// message after it, half a second later.
 TEST(AHubOnTheServiceLoop, HoldsABusyDelayThatComesBeforeTheFirstTimerMessage)
 {
     for (const BusyCommand &row : busyCommands()) {
@@ -298,6 +333,7 @@ TEST(AHubOnTheServiceLoop, HoldsABusyDelayThatComesBeforeTheFirstTimerMessage)
             ASSERT_EQ(probes(), 0) << elapsed << " ms after the command";
         }
         EXPECT_EQ(status->log.lines(), std::vector<std::string>{});
+        advance(1000);
         advance(1000);
         EXPECT_EQ(probes(), 1) << elapsed << " ms after the command";
         loop.Quit();
@@ -367,6 +403,8 @@ TEST_F(AHubCommand, PostponesTheHeartbeatByEachCommandsBusyTime)
         hub->AttachConfigData(&site);
         tickAt(1000); // last check 0, interval 1000
         row.command(*hub);
+        ++transport->activity;
+        tickAt(1000); // the timer message that sees the unit acknowledge the command
         EXPECT_EQ(tickAt(1000 + row.busyMs), kNothing);
         EXPECT_EQ(tickAt(1001 + row.busyMs), kProbe);
     }

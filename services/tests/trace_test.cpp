@@ -27,13 +27,14 @@ std::string readAll(const std::filesystem::path &file)
 
 TEST(AHubTrace, WritesTheHeartbeatAndCommandLines)
 {
+    constexpr const char *kGivenUp = "No acknowledgement from unit after 4 attempts";
     const auto folder = std::filesystem::temp_directory_path() / ("orvex-hub-trace-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     ProfileFile(JoinPath(folder.string(), kSettingsFileName)).writeInt("HubTrace", "TraceLevel", 3);
     support::OpenTrace(folder.c_str(), folder.c_str(), "HubTrace");
     {
         ServiceLoop loop;
-        auto transport = std::make_shared<fakes::RecordingTransport>();
+        auto transport = std::make_shared<fakes::RecordingLink>();
         transport->adviseResult = CONNECT_E_CANNOTCONNECT;
         services::OrvexComms hub(loop, transport);
         hub.AttachConfigData(nullptr);
@@ -45,7 +46,16 @@ TEST(AHubTrace, WritesTheHeartbeatAndCommandLines)
         hub.HeartbeatTimerProc(6000); // probe
         hub.OnTransportHeartBeat("V1");
         hub.ClearOrvexMemory();
-        hub.HeartbeatTimerProc(38001); // online
+        ++transport->activity;         // the unit acknowledges the clear
+        hub.HeartbeatTimerProc(7000);  // and is seen to: held 30 s from here
+        hub.HeartbeatTimerProc(37000); // held
+        hub.HeartbeatTimerProc(37001); // online
+        // A silent unit makes the link give up message after message: one error line for the
+        // run, then another once the unit was heard from in between.
+        for (int report = 0; report < 3; ++report)
+            hub.OnTransportError(kGivenUp);
+        ++transport->activity;
+        hub.OnTransportError(kGivenUp);
     }
     support::FlushTrace();
     support::CloseTrace();
@@ -55,6 +65,15 @@ TEST(AHubTrace, WritesTheHeartbeatAndCommandLines)
                              "Setting delay time to 32000", "Fired OrvexOnline"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+    const std::string errorLine = std::string("[ERROR]   Comms Error on Port 2: ") + kGivenUp;
+    std::size_t errors = 0;
+    for (std::size_t at = text.find(errorLine); at != std::string::npos; at = text.find(errorLine, at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 2u) << text;
+    EXPECT_NE(text.find(std::string("[DEBUG]   Comms Error on Port 2: ") + kGivenUp
+                        + " (again, 3 times since the unit was last heard from)"),
+              std::string::npos)
+        << text;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

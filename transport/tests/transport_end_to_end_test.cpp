@@ -223,6 +223,13 @@ TEST_F(AUnitOnTheLine, EndsEachMessageOnceAcknowledgedGivenUpOrDropped)
     sendThree();
     ASSERT_TRUE(waitUntil([&] { return unit->stats().faultsInjected == 5; }));
     EXPECT_EQ(backlog(), 3);
+    // A queued message can be taken back, one on the line cannot.
+    EXPECT_EQ(transport->withdrawQueued(3), S_OK);
+    EXPECT_EQ(outcome(3), MessageOutcome::Dropped);
+    EXPECT_EQ(transport->withdrawQueued(3), S_FALSE);
+    EXPECT_EQ(transport->withdrawQueued(1), S_FALSE);
+    EXPECT_EQ(outcome(1), MessageOutcome::Pending);
+    EXPECT_EQ(backlog(), 2);
     connect();
     for (std::uint64_t number = 1; number <= 3; ++number)
         EXPECT_EQ(outcome(number), MessageOutcome::Dropped) << number;
