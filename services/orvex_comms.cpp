@@ -168,8 +168,8 @@ void OrvexComms::exchangeEnded(HRESULT hr)
 {
     const bool sent = m_exchange == Exchange::Send;
     m_exchange = Exchange::None;
-    // The command's own result, but for a send whose clear the unit never took.
-    m_exchangeFailure = sent && hr == SiteExchange::kUnitNotCleared ? hr : S_OK;
+    // The command's own result, but for a send whose clear, or a read whose requests, the unit never took.
+    m_exchangeFailure = hr == (sent ? SiteExchange::kUnitNotCleared : SiteExchange::kUnitTookNoRequest) ? hr : S_OK;
     // Empty when the exchange ended within its command, which takeTurns answers itself.
     if (Reply reply = std::exchange(m_replyAfterExchange, nullptr))
         reply(FAILED(m_exchangeFailure) ? m_exchangeFailure : m_exchangeCommandResult);

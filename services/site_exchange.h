@@ -37,11 +37,16 @@ public:
 
     // A download's result when the unit never took the clear of its memory: nothing was sent.
     static constexpr HRESULT kUnitNotCleared = ResultFromErrno(ECOMM);
+    // An upload's result when the unit took none of its requests: the site was kept as it was.
+    // The same code: in both the unit did not take what was sent ("Communication error on send").
+    static constexpr HRESULT kUnitTookNoRequest = ResultFromErrno(ECOMM);
 
-    // The upload after the hub has applied its busy delay: empty the tables but the cameras,
-    // mark the site loaded (only when storage is initialised: without it there are no tables to
-    // fill), send the three groups of requests 3 s apart; `done` gets the result after the last
-    // group. Replies come through the handlers below, during the waits too; a handler drops a
+    // The upload after the hub has applied its busy delay: send the three groups of requests 3 s
+    // apart; once the unit has taken one (acknowledged, or a reply came), empty the tables but
+    // the cameras and mark the site loaded (only when storage is initialised: without it there
+    // are no tables to fill). `done` gets the result once every request has ended: S_OK, with
+    // those the unit did not take reported; kUnitTookNoRequest, the site untouched, when it took
+    // none. Replies come through the handlers below, during the waits too; a handler drops a
     // reply when the site has no loaded tables.
     virtual void RequestSiteFromUnit(Completion done) = 0;
 

@@ -85,7 +85,12 @@ UnitSiteExchange::UnitSiteExchange(OrvexConfigData &site,
         std::this_thread::sleep_for(delay);
         then();
     }))
-    , m_delivery(m_link, m_wait, std::move(report))
+    , m_delivery(m_link, m_wait, report)
+    , m_requests(m_link, m_wait, std::move(report), [this] {
+        m_site.UnloadSiteButKeepCameraData();
+        // The replies are kept only by a loaded site.
+        m_site.markLoadedFromUnit();
+    })
 {
 }
 
@@ -107,24 +112,31 @@ void UnitSiteExchange::run(const char *direction, std::span<const Step> steps, s
     });
 }
 
-void UnitSiteExchange::sendDefault(const std::function<void(transport::IDefault &)> &fill)
+std::shared_ptr<transport::IDefault> UnitSiteExchange::filledDefault(const std::function<void(transport::IDefault &)> &fill)
 {
     std::shared_ptr<transport::IDefault> message;
     m_transport->getDefault(&message);
-    if (!message)
-        return;
-    fill(*message);
-    m_transport->setDefault(message);
+    if (message)
+        fill(*message);
+    return message;
+}
+
+void UnitSiteExchange::sendDefault(const std::function<void(transport::IDefault &)> &fill)
+{
+    if (auto message = filledDefault(fill))
+        m_transport->setDefault(message);
+}
+
+void UnitSiteExchange::request(std::string what, const std::function<void(transport::IDefault &)> &fill)
+{
+    if (auto message = filledDefault(fill))
+        m_requests.Request(std::move(what), [&] { m_transport->setDefault(message); });
 }
 
 void UnitSiteExchange::sendTable(std::string name, const std::function<void(transport::IDefault &)> &fill)
 {
-    std::shared_ptr<transport::IDefault> message;
-    m_transport->getDefault(&message);
-    if (!message)
-        return;
-    fill(*message);
-    m_delivery.SendTable({std::move(name), [transport = m_transport, message] { transport->setDefault(message); }});
+    if (auto message = filledDefault(fill))
+        m_delivery.SendTable({std::move(name), [transport = m_transport, message] { transport->setDefault(message); }});
 }
 
 void UnitSiteExchange::sendSite(Completion done, std::function<void()> tablesEnded)
@@ -329,40 +341,44 @@ void UnitSiteExchange::sendDispensers()
 
 void UnitSiteExchange::requestSite(Completion done)
 {
-    run("upload", kUpload, std::size(kUpload), std::move(done));
+    m_requests.Begin();
+    run("upload", kUpload, std::size(kUpload), [this, done = std::move(done)](HRESULT hr) {
+        if (FAILED(hr))
+            done(hr);
+        else
+            m_requests.WatchRequests(done);
+    });
 }
 
 HRESULT UnitSiteExchange::requestFirstGroup()
 {
     if (!m_transport)
         return E_POINTER;
-    m_site.UnloadSiteButKeepCameraData();
-    // The replies come while the later groups wait their turn, and the handlers fill only a
-    // loaded site.
-    m_site.markLoadedFromUnit();
-    sendDefault([](transport::IDefault &message) { message.RequestConfigData(); });
+    request("the cameras and times", [](transport::IDefault &message) { message.RequestConfigData(); });
     for (std::int16_t pos = 1; pos <= 3; ++pos)
-        sendDefault([pos](transport::IDefault &message) { message.RequestPOSEventConfig(pos); });
-    sendDefault([](transport::IDefault &message) { message.RequestDispenserMap(); });
+        request("point of sale " + std::to_string(pos),
+                [pos](transport::IDefault &message) { message.RequestPOSEventConfig(pos); });
+    request("the dispenser maps", [](transport::IDefault &message) { message.RequestDispenserMap(); });
     return S_OK;
 }
 
 HRESULT UnitSiteExchange::requestSecondGroup()
 {
-    sendDefault([](transport::IDefault &message) { message.RequestCameraPresets(); });
+    request("the dispensers' camera presets", [](transport::IDefault &message) { message.RequestCameraPresets(); });
     return S_OK;
 }
 
 HRESULT UnitSiteExchange::requestThirdGroup()
 {
-    sendDefault([](transport::IDefault &message) { message.RequestEvents(); });
-    sendDefault([](transport::IDefault &message) { message.RequestTaskConfig(); });
+    request("the events", [](transport::IDefault &message) { message.RequestEvents(); });
+    request("the tasks", [](transport::IDefault &message) { message.RequestTaskConfig(); });
     return S_OK;
 }
 
 void UnitSiteExchange::onDispenserMap(std::int16_t dispNumber, std::int16_t loopNumber, std::int16_t addr,
                                       std::int16_t cardAddr)
 {
+    m_requests.ReplyCame();
     std::shared_ptr<IDispenserData> dispensers;
     if (FAILED(m_site.RetrieveDispenser(&dispensers)))
         return;
@@ -377,6 +393,7 @@ void UnitSiteExchange::onDispenserMap(std::int16_t dispNumber, std::int16_t loop
 void UnitSiteExchange::onTaskConfig(std::int16_t taskType, std::int16_t inPort, std::int16_t outPort,
                                     std::int16_t iface)
 {
+    m_requests.ReplyCame();
     std::shared_ptr<IDeviceData> devices;
     if (FAILED(m_site.RetrieveDevice(&devices)))
         return;
@@ -391,6 +408,7 @@ void UnitSiteExchange::onTaskConfig(std::int16_t taskType, std::int16_t inPort, 
 
 void UnitSiteExchange::onCameraPreset(transport::ICameraPresetsOutput &reply)
 {
+    m_requests.ReplyCame();
     reply.Begin();
     std::int16_t dispenserNumber = 0;
     reply.getDispenserNumber(&dispenserNumber);
@@ -423,6 +441,7 @@ void UnitSiteExchange::onCameraPreset(transport::ICameraPresetsOutput &reply)
 
 void UnitSiteExchange::onConfigData(transport::IConfigDataOutput &reply)
 {
+    m_requests.ReplyCame();
     std::shared_ptr<ICameraData> cameras;
     if (FAILED(m_site.RetrieveCamera(&cameras)))
         return;
@@ -448,6 +467,7 @@ void UnitSiteExchange::onConfigData(transport::IConfigDataOutput &reply)
 
 void UnitSiteExchange::onEvents(transport::IEventsOutput &reply)
 {
+    m_requests.ReplyCame();
     std::shared_ptr<IEventData> events;
     if (FAILED(m_site.RetrieveEvent(&events)))
         return;
@@ -472,6 +492,7 @@ void UnitSiteExchange::onPOSEventData(std::int16_t POSNum, std::int16_t cameranu
     constexpr std::int16_t kTrue = -1;
     if (cameranum == 0)
         return;
+    m_requests.ReplyCame();
     std::shared_ptr<IPOSData> points;
     if (FAILED(m_site.RetrievePOS(&points)))
         return;

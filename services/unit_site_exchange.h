@@ -24,6 +24,7 @@
 #include "services/download_delivery.h"
 #include "services/exchange_wait.h"
 #include "services/site_exchange.h"
+#include "services/upload_requests.h"
 
 #include "interfaces/transport/ilink_backlog.h"
 #include "interfaces/transport/iorvex_transport.h"
@@ -61,8 +62,8 @@ public:
     [[nodiscard]] static Wait OnLoop(ServiceLoop &loop);
 
     // A null transport makes both directions fail with E_POINTER; an empty wait sleeps on the
-    // calling thread and goes on. `report` gets what the unit did not take of a download (see
-    // DownloadDelivery; null: traced only).
+    // calling thread and goes on. `report` gets what the unit did not take of a download or an
+    // upload (see DownloadDelivery and UploadRequests; null: traced only).
     UnitSiteExchange(OrvexConfigData &site, std::shared_ptr<transport::IOrvexTransport> transport, Wait wait,
                      DownloadDelivery::Report report = {});
     UnitSiteExchange(const UnitSiteExchange &) = delete;
@@ -79,9 +80,11 @@ public:
     // The tables of the last download that the unit has not acknowledged (on their way, or lost).
     [[nodiscard]] int unacknowledgedTables() const { return m_delivery.UnacknowledgedTables(); }
     // The upload: three groups of requests 3 s apart. `done` gets E_POINTER without a transport
-    // (nothing is emptied or sent), else S_OK once the last group is queued. The tables are
-    // emptied and the site marked loaded (only when it has storage) before the first request
-    // goes out, so that every reply, also one that arrives during a wait, is kept.
+    // (nothing is emptied or sent), else once every request has ended S_OK, or
+    // SiteExchange::kUnitTookNoRequest when the unit took none. The tables are emptied and the
+    // site marked loaded (only when it has storage) once the unit has taken a request, before
+    // its first reply is applied (UploadRequests), so that every reply, also one that arrives
+    // during a wait, is kept, and a unit that takes none leaves the site as it was.
     void requestSite(Completion done);
 
     void onDispenserMap(std::int16_t dispNumber, std::int16_t loopNumber, std::int16_t addr,
@@ -112,8 +115,12 @@ private:
     HRESULT requestSecondGroup();
     HRESULT requestThirdGroup();
 
+    // A default message from the transport, built by `fill`; null when the transport gives none.
+    std::shared_ptr<transport::IDefault> filledDefault(const std::function<void(transport::IDefault &)> &fill);
     // Fetches a default message, lets `fill` build it and sends it.
     void sendDefault(const std::function<void(transport::IDefault &)> &fill);
+    // Sends one request of the upload, watched, named for what it retrieves.
+    void request(std::string what, const std::function<void(transport::IDefault &)> &fill);
     // Each sends its tables through the delivery, named, which may send the same message again.
     void sendTable(std::string name, const std::function<void(transport::IDefault &)> &fill);
     void sendTasks();
@@ -127,6 +134,7 @@ private:
     std::shared_ptr<transport::ILinkBacklog> m_link; // the same object, when it tells
     Wait m_wait;
     DownloadDelivery m_delivery;
+    UploadRequests m_requests;
     // Expires with this object: a step that waits holds it weakly.
     std::shared_ptr<UnitSiteExchange *> m_life = std::make_shared<UnitSiteExchange *>(this);
 };

@@ -1,12 +1,38 @@
-// A unit that falls silent during a send, as one whose cable is pulled, on the real service with
-// the simulated unit at its port.
+// A unit that falls silent during a send or a retrieve, as one whose cable is pulled, on the real
+// service with the simulated unit at its port.
 #include "exchange_on_bus.h"
+
+#include "services/site_exchange.h"
 
 #include <cstddef>
 
 namespace {
 
 using namespace exchangetest;
+using services::SiteExchange;
+
+// Calls `member` of the hub on a connection whose event loop runs; `answer` is set with its answer.
+void callAsync(sdbus::IProxy &comms, const char *member, std::atomic<bool> &answered, std::atomic<std::int32_t> &answer)
+{
+    comms.callMethodAsync(member).onInterface("org.orvex.IOrvexComms").uponReplyInvoke(
+        [&answered, &answer](const sdbus::Error *error, std::int32_t hr) {
+            answer = error == nullptr ? hr : E_FAIL;
+            answered = true;
+        });
+}
+
+std::int16_t countOf(sdbus::IConnection &caller, const char *table, const char *iface, const char *member)
+{
+    auto site = sdbus::createProxy(caller, kService, rootGetter(caller, "getOrvexConfigData"));
+    std::int32_t hr = E_FAIL;
+    sdbus::ObjectPath path;
+    site->callMethod(table).onInterface("org.orvex.IOrvexConfigData").storeResultsTo(hr, path);
+    auto proxy = sdbus::createProxy(caller, kService, path);
+    std::int16_t count = -1;
+    proxy->callMethod(member).onInterface(iface).storeResultsTo(hr, count);
+    EXPECT_EQ(hr, S_OK) << member;
+    return count;
+}
 
 std::size_t countOf(const std::string &text, const std::string &line)
 {
@@ -73,6 +99,54 @@ TEST(AUnitThatFallsSilent, DuringASendStopsTheSendIsToldOfAndComesBackOnlineWhen
         return trace.find(lost) != std::string::npos;
     })) << trace;
     EXPECT_LE(countOf(trace, "[ERROR]"), 10u) << trace;
+}
+
+// A retrieve from a unit that takes none of its requests, as one whose cable was pulled before
+// the heartbeat noticed, leaves the site as it was and fails, with one error; a unit that misses
+// only the request for the tasks refills the site but its tasks, and the error names them.
+TEST(AUnitThatFallsSilent, DuringARetrieveLeavesTheSiteAsItWasOrNamesWhatWasNotRetrieved)
+{
+    struct Row
+    {
+        const char *legend;
+        bool silent;
+        std::int32_t answer;
+        const char *told;
+        std::int16_t devices, dispensers; // the site's afterwards
+    };
+    for (const Row &row : {Row{"silent", true, SiteExchange::kUnitTookNoRequest,
+                               "did not acknowledge any of its 8 requests: nothing was retrieved, and the site was "
+                               "kept as it was",
+                               2, 1},
+                           Row{"misses the request for the tasks", false, S_OK,
+                               "did not acknowledge 1 of its 8 requests, so the site lacks the tasks", 0, 4}}) {
+        SCOPED_TRACE(row.legend);
+        Unit unit;
+        for (std::uint8_t number = 1; number <= 4; ++number)
+            unit.plant('M', dispenserMap(number));
+        unit.plant('T', {3, 1, 2, 0});
+        PrivateBus bus(true, unit.port());
+        KioskClient client(bus);
+        if (row.silent)
+            unit.fallSilent();
+        else
+            unit.ignore('t', 4);
+        std::atomic<bool> answered{false};
+        std::atomic<std::int32_t> answer{E_FAIL};
+        callAsync(*client.comms, "ReadDataFromOrvex", answered, answer);
+        ASSERT_TRUE(waitUntil([&] { return answered.load(); }, scaled(60s)));
+        EXPECT_EQ(answer, row.answer);
+        ASSERT_TRUE(waitUntil([&] { return !client.signals.since(0, "GotMessage:Error: ").empty(); }, scaled(10s)));
+        // The unit's replies, if any, have come: those of the first group long before the answer.
+        auto other = bus.connect();
+        EXPECT_TRUE(waitUntil([&] {
+            return countOf(*other, "RetrieveDispenser", "org.orvex.IDispenserData", "CountDispensers") == row.dispensers;
+        }));
+        EXPECT_EQ(countOf(*other, "RetrieveDevice", "org.orvex.IDeviceData", "Count"), row.devices);
+        const auto errors = client.signals.since(0, "GotMessage:Error: ");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find(row.told), std::string::npos) << errors.front();
+    }
 }
 
 } // namespace

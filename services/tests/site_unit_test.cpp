@@ -261,6 +261,10 @@ TEST_F(ASiteExchangeThroughTheHub, KeepsEveryReplyOfARead)
     EXPECT_THAT(answers(), ElementsAre("send"));
     advance(UnitSiteExchange::kRequestGroupWait);
     ASSERT_TRUE(waitUntil([&] { return messages->texts().size() == 10; }));
+    // Answered at the read's next look at its requests, each acknowledged by then.
+    EXPECT_THAT(answers(), ElementsAre("send"));
+    EXPECT_TRUE(waitUntil([&] { return backlog() == 0; }));
+    advance(UploadRequests::kPoll);
     EXPECT_THAT(answers(), ElementsAre("send", "read"));
 
     SiteSnapshot got, want;

@@ -16,7 +16,9 @@
 #include "configtool/testing/recording_host.h"
 #include "configtool/testing/test_meta_data.h"
 
+#include "platform/hresult.h"
 #include "serviceclient/service_bus.h"
+#include "services/site_exchange.h"
 #include "unit_link.h"
 #include "unit_tables.h"
 
@@ -229,6 +231,33 @@ TEST_F(AToolOnTheBus, KeepsASiteThroughSaveCloseOpenSendAndRetrieve)
     EXPECT_TRUE(manager->IsModified());
     EXPECT_TRUE(host.scriptedPrompter.shown.isEmpty())
         << host.scriptedPrompter.shown.join('|').toStdString();
+}
+
+// A retrieve from a unit that takes none of its requests (a cable pulled before the heartbeat
+// has noticed): the service keeps the site as it was and fails the call, which the tool shows in
+// its error box, as for any call that fails.
+TEST_F(AToolOnTheBus, ShowsTheFailureOfARetrieveTheUnitTookNothingOfAndKeepsTheSite)
+{
+    ASSERT_TRUE(manager->Connect(*backend, queue, 1))
+        << host.scriptedPrompter.shown.join('|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsOnline(); }, scaled(30s).count()));
+    manager->NewSite(true);
+    ASSERT_TRUE(manager->SaveSiteAs(file("kept.ovx")));
+    const SiteTables before = readTables(*manager);
+    ASSERT_FALSE(before.devices.empty());
+    manager->setBusyTimes(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+    host.scriptedPrompter.shown.clear();
+
+    unit.InjectFault(unitsim::Fault::Silence, 1000000);
+    manager->Transfer(false);
+    ASSERT_TRUE(waitUntilIdle(60s));
+    ASSERT_EQ(host.scriptedPrompter.shown.size(), 1) << host.scriptedPrompter.shown.join('|').toStdString();
+    EXPECT_TRUE(host.scriptedPrompter.shown[0].startsWith(QStringLiteral("error: ")))
+        << host.scriptedPrompter.shown[0].toStdString();
+    EXPECT_TRUE(host.scriptedPrompter.shown[0].contains(
+        QString::fromStdString(DescribeResult(services::SiteExchange::kUnitTookNoRequest))))
+        << host.scriptedPrompter.shown[0].toStdString();
+    EXPECT_EQ(readTables(*manager), before);
 }
 
 // A file the service cannot import: the box names it, and on the line below gives the reason
