@@ -12,7 +12,8 @@
 // ReadDataFromOrvex) returns once it has begun and goes on from loop timers; clients on the
 // bus reach the commands through RunInTurn, which keeps them in order behind it. A send's
 // caller is answered once its tables are queued (with kUnitNotCleared when the unit never took
-// the clear); the send counts as under way until the unit has acknowledged or lost each of its
+// the clear), a read's once its requests have ended (with kUnitTookNoRequest when the unit took
+// none); the send counts as under way until the unit has acknowledged or lost each of its
 // tables, or the delivery has stopped (a table missed twice). A stop waits for it (EndTurns),
 // and camera control asks AdmitCameraCommand meanwhile; the send's busy delay ends then too, so
 // that a unit gone silent is reported on the heartbeat's own times.
