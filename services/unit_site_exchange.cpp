@@ -341,7 +341,6 @@ void UnitSiteExchange::sendDispensers()
 
 void UnitSiteExchange::requestSite(Completion done)
 {
-    m_requests.Begin();
     run("upload", kUpload, std::size(kUpload), [this, done = std::move(done)](HRESULT hr) {
         if (FAILED(hr))
             done(hr);
@@ -354,6 +353,7 @@ HRESULT UnitSiteExchange::requestFirstGroup()
 {
     if (!m_transport)
         return E_POINTER;
+    m_requests.Begin();
     request("the cameras and times", [](transport::IDefault &message) { message.RequestConfigData(); });
     for (std::int16_t pos = 1; pos <= 3; ++pos)
         request("point of sale " + std::to_string(pos),

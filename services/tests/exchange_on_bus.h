@@ -83,6 +83,12 @@ public:
         return m_tables.tables(static_cast<std::uint8_t>(type));
     }
     void plant(char type, unitsim::Bytes payload) { m_tables.handle({static_cast<std::uint8_t>(type), std::move(payload)}); }
+    // The maps of dispensers 1 to `count`, as a site sent before left them.
+    void plantDispenserMaps(std::uint8_t count)
+    {
+        for (std::uint8_t number = 1; number <= count; ++number)
+            plant('M', {number, 0, 0, 0});
+    }
     [[nodiscard]] std::uint64_t cameraCommands() const { return m_tables.passThroughCount(); }
     // When the unit took its last clear, and how long after it the first table.
     [[nodiscard]] std::optional<Clock::duration> clearToFirstTable() const
@@ -240,17 +246,29 @@ public:
         return lines;
     }
 
+    // When the first of those from `from` on that begin with `prefix` came, if one has.
+    [[nodiscard]] std::optional<Clock::time_point> firstAt(std::size_t from, std::string_view prefix) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::size_t i = from; i < m_lines.size(); ++i)
+            if (m_lines[i].rfind(prefix, 0) == 0)
+                return m_times[i];
+        return std::nullopt;
+    }
+
 private:
     void add(std::string line)
     {
         std::lock_guard lock(m_mutex);
         m_lines.push_back(std::move(line));
+        m_times.push_back(Clock::now());
     }
 
     std::unique_ptr<sdbus::IConnection> m_connection;
     std::unique_ptr<sdbus::IProxy> m_proxy;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
+    std::vector<Clock::time_point> m_times;
 };
 
 // Sends `count` camera position commands, one call after the other; the result of the last.
@@ -296,6 +314,20 @@ inline void sendSite(sdbus::IProxy &comms, std::atomic<bool> &answered, std::ato
         });
 }
 
+// The count of a table of the site data (`table` its getter, `member` its count).
+inline std::int16_t countOf(sdbus::IConnection &caller, const char *table, const char *iface, const char *member)
+{
+    auto site = sdbus::createProxy(caller, kService, rootGetter(caller, "getOrvexConfigData"));
+    std::int32_t hr = E_FAIL;
+    sdbus::ObjectPath path;
+    site->callMethod(table).onInterface("org.orvex.IOrvexConfigData").storeResultsTo(hr, path);
+    auto proxy = sdbus::createProxy(caller, kService, path);
+    std::int16_t count = -1;
+    proxy->callMethod(member).onInterface(iface).storeResultsTo(hr, count);
+    EXPECT_EQ(hr, S_OK) << member;
+    return count;
+}
+
 // A client that has loaded a small site (two devices, one dispenser, whose presets are the last
 // table) and hears the hub's status signals.
 struct KioskClient
@@ -319,11 +351,5 @@ struct KioskClient
     CommsSignals signals;
     std::unique_ptr<sdbus::IProxy> comms;
 };
-
-// The unit's tables of a dispenser, as a site holds them and the PC would send them.
-inline unitsim::Bytes dispenserMap(std::uint8_t number)
-{
-    return {number, 0, 0, 0};
-}
 
 } // namespace exchangetest

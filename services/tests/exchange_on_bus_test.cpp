@@ -247,8 +247,7 @@ TEST(AUnitThatMissesMessages, HoldsOnlyTheSiteSentOnceItHasTakenTheClearAndIsTol
                                services::SiteExchange::kUnitNotCleared, 4}}) {
         SCOPED_TRACE(row.legend);
         Unit unit;
-        for (std::uint8_t number = 1; number <= 4; ++number)
-            unit.plant('M', dispenserMap(number));
+        unit.plantDispenserMaps(4);
         PrivateBus bus(true, unit.port());
         KioskClient client(bus);
 

@@ -25,8 +25,7 @@ TEST(AUnitThatKeptItsLastNumber, TakesTheFirstActOfARestartedServiceAndGivesItsV
                            Row{"the port set again, then a send", true, true}}) {
         SCOPED_TRACE(row.legend);
         Unit unit;
-        for (std::uint8_t number = 1; number <= 4; ++number)
-            unit.plant('M', dispenserMap(number));
+        unit.plantDispenserMaps(4);
         unit.setLastReceivedSequence(1);
         PrivateBus bus(true, unit.port());
         KioskClient client(bus);

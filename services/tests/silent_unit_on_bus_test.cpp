@@ -21,20 +21,7 @@ void callAsync(sdbus::IProxy &comms, const char *member, std::atomic<bool> &answ
         });
 }
 
-std::int16_t countOf(sdbus::IConnection &caller, const char *table, const char *iface, const char *member)
-{
-    auto site = sdbus::createProxy(caller, kService, rootGetter(caller, "getOrvexConfigData"));
-    std::int32_t hr = E_FAIL;
-    sdbus::ObjectPath path;
-    site->callMethod(table).onInterface("org.orvex.IOrvexConfigData").storeResultsTo(hr, path);
-    auto proxy = sdbus::createProxy(caller, kService, path);
-    std::int16_t count = -1;
-    proxy->callMethod(member).onInterface(iface).storeResultsTo(hr, count);
-    EXPECT_EQ(hr, S_OK) << member;
-    return count;
-}
-
-std::size_t countOf(const std::string &text, const std::string &line)
+std::size_t linesWith(const std::string &text, const std::string &line)
 {
     std::size_t count = 0;
     for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
@@ -98,7 +85,7 @@ TEST(AUnitThatFallsSilent, DuringASendStopsTheSendIsToldOfAndComesBackOnlineWhen
         trace = bus.serviceTrace();
         return trace.find(lost) != std::string::npos;
     })) << trace;
-    EXPECT_LE(countOf(trace, "[ERROR]"), 10u) << trace;
+    EXPECT_LE(linesWith(trace, "[ERROR]"), 10u) << trace;
 }
 
 // A retrieve from a unit that takes none of its requests, as one whose cable was pulled before
@@ -122,8 +109,7 @@ TEST(AUnitThatFallsSilent, DuringARetrieveLeavesTheSiteAsItWasOrNamesWhatWasNotR
                                "did not acknowledge 1 of its 8 requests, so the site lacks the tasks", 0, 4}}) {
         SCOPED_TRACE(row.legend);
         Unit unit;
-        for (std::uint8_t number = 1; number <= 4; ++number)
-            unit.plant('M', dispenserMap(number));
+        unit.plantDispenserMaps(4);
         unit.plant('T', {3, 1, 2, 0});
         PrivateBus bus(true, unit.port());
         KioskClient client(bus);
