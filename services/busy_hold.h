@@ -3,12 +3,14 @@
 //
 // A command that keeps the unit busy (a site send or read, a clear of its memory, task
 // diagnostics) gives the heartbeat its busy delay, since a busy unit may not answer a probe. The
-// delay runs from the unit's last answer, not from the heartbeat's last step: a unit that answers
-// anything (a heartbeat, an acknowledgement, a frame of its own) has the whole delay again from
-// then, while one that has fallen silent has it only from its last answer, and once that is over
-// the heartbeat decides at its own pace. Measured before: a unit that fell silent during a send
-// was reported offline 66 s later, the send's 60 s counted from the heartbeat's last decision.
-// Delays of several commands add up; the heartbeat's next step uses them up.
+// delay runs from the unit's last answer, not from the heartbeat's last step: a unit that has
+// fallen silent has it only from its last answer, and once that is over the heartbeat decides at
+// its own pace. Measured before: a unit that fell silent during a send was reported offline 66 s
+// later, the send's 60 s counted from the heartbeat's last decision. Nor does the delay outlast
+// its command's time: a unit that keeps answering (camera moves, forecourt reports) would
+// otherwise renew it with every frame and hold the heartbeat's decisions off for as long as the
+// forecourt is busy. Delays of several commands add up, counted from the first of them; the
+// heartbeat's next step uses them up.
 //
 // The unit's answers are seen at the heartbeat's timer messages and stamped with them: one that
 // came between two messages counts from the later. A transport that cannot tell what the unit
@@ -36,7 +38,11 @@ public:
     // line (ILinkBacklog::getUnitActivity): true while the delay holds the heartbeat off.
     bool Holds(std::uint32_t now, std::uint64_t activity);
     // The heartbeat's step has used the delays up.
-    void Clear() { m_delay = 0; }
+    void Clear()
+    {
+        m_delay = 0;
+        m_sincePending = false;
+    }
     // No delay, and no answer seen yet.
     void Reset();
     [[nodiscard]] std::uint32_t delay() const { return m_delay; }
@@ -48,6 +54,9 @@ private:
     // When the unit was last seen answering; unset until it has been.
     std::uint32_t m_lastAnswer = 0;
     bool m_answerSeen = false;
+    // When the delays began: the first timer message after the first of them.
+    std::uint32_t m_since = 0;
+    bool m_sincePending = false;
 };
 
 } // namespace services

@@ -130,9 +130,11 @@ TEST_F(AHubHeartbeat, MeasuresElapsedTimeAcrossTheTickCountersWrap)
 }
 
 // Busy delays add up and hold the heartbeat off from the unit's last answer, not from the
-// heartbeat's last step: a unit that acknowledges the commands and answers the probe late is
-// given the whole delay from then, one silent since before them only what is left of it, and one
-// that never answered none. The commands (60 s together) come right after the probe at 2000.
+// heartbeat's last step, and for no longer than the commands' time: a unit that acknowledges the
+// commands and answers the probe late is given the delay up to the end of that time, as is one
+// that keeps acting on the line throughout, one silent since before them only what is left of it,
+// and one that never answered none. The commands (60 s together) come right after the probe at
+// 2000 and are seen at 3000.
 TEST_F(AHubHeartbeat, HoldsOffForTheBusyDelaysAddedFromTheUnitsLastAnswer)
 {
     struct Row
@@ -143,8 +145,12 @@ TEST_F(AHubHeartbeat, HoldsOffForTheBusyDelaysAddedFromTheUnitsLastAnswer)
         std::uint32_t decidedAt;
         std::string decision;
     };
+    std::vector<std::uint32_t> everyTick;
+    for (std::uint32_t t = 1000; t <= 70000; t += 1000)
+        everyTick.push_back(t);
     const Row rows[] = {
-        {"acknowledges the commands, replies late", {3000}, true, 66000, Call("OrvexOnline", "late but in time")},
+        {"keeps acting on the line throughout", everyTick, false, 64000, Call("OrvexOnline", "")},
+        {"acknowledges the commands, replies late", {3000}, true, 64000, Call("OrvexOnline", "late but in time")},
         {"silent since 1000", {1000}, false, 62000, Call("OrvexOffline")},
         {"never answered", {}, false, 5000, Call("OrvexOffline")},
     };
