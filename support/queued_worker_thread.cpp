@@ -29,7 +29,7 @@ QueuedWorkerThread::~QueuedWorkerThread()
 
 bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &item)
 {
-    return PostWithin(item, nullptr, 0, nullptr) == Posted::Queued;
+    return PostAdmitting(item, nullptr);
 }
 
 bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &&item)
@@ -37,22 +37,16 @@ bool QueuedWorkerThread::Post(std::unique_ptr<QueueItem> &&item)
     return Post(item);
 }
 
-QueuedWorkerThread::Posted QueuedWorkerThread::PostWithin(std::unique_ptr<QueueItem> &item, const ItemTest &counted,
-                                                          std::size_t limit,
-                                                          const std::function<void(QueueItem &)> &admitted)
+bool QueuedWorkerThread::PostAdmitting(std::unique_ptr<QueueItem> &item,
+                                       const std::function<void(QueueItem &)> &admitted)
 {
     if (!item)
-        return Posted::Refused;
+        return false;
     bool woke = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_closed)
-            return Posted::Refused;
-        if (counted
-            && static_cast<std::size_t>(std::count_if(m_queue.begin(), m_queue.end(),
-                                                      [&](const auto &queued) { return counted(*queued); }))
-                   >= limit)
-            return Posted::Full;
+            return false;
         try {
             // Room first, so that an item that cannot be queued was never admitted.
             m_queue.emplace_back();
@@ -61,7 +55,7 @@ QueuedWorkerThread::Posted QueuedWorkerThread::PostWithin(std::unique_ptr<QueueI
         } catch (const std::bad_alloc &) {
             if (!m_queue.empty() && !m_queue.back())
                 m_queue.pop_back();
-            return Posted::Refused;
+            return false;
         }
         m_queue.back() = std::move(item);
         if (m_resumeOnPost && m_idle) {
@@ -73,7 +67,7 @@ QueuedWorkerThread::Posted QueuedWorkerThread::PostWithin(std::unique_ptr<QueueI
     }
     if (woke)
         m_wake.notify_all();
-    return Posted::Queued;
+    return true;
 }
 
 std::unique_ptr<QueueItem> QueuedWorkerThread::Pop()
@@ -83,19 +77,6 @@ std::unique_ptr<QueueItem> QueuedWorkerThread::Pop()
         return nullptr;
     auto item = std::move(m_queue.front());
     m_queue.pop_front();
-    return item;
-}
-
-std::unique_ptr<QueueItem> QueuedWorkerThread::PopPreferring(const ItemTest &preferred)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_queue.empty())
-        return nullptr;
-    auto chosen = std::find_if(m_queue.begin(), m_queue.end(), [&](const auto &item) { return preferred(*item); });
-    if (chosen == m_queue.end())
-        chosen = m_queue.begin();
-    auto item = std::move(*chosen);
-    m_queue.erase(chosen);
     return item;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // A worker that owns a first-in-first-out queue of QueueItems and hands each to HandleItem.
 //
-// Producers on any thread Post items; the worker alone consumes them, by default first in, first
-// out (a worker of its own Run may prefer some items, PopPreferring). With `resumeOnPost`, a
-// Post wakes an idle worker; with `suspendWhenIdle`, the default Run goes idle when it finds the
-// queue empty. The emptiness test before going idle and the idle test in Post are one decision
+// Producers on any thread Post items; the worker alone consumes them, first in, first out. With
+// `resumeOnPost`, a Post wakes an idle worker; with `suspendWhenIdle`, the default Run goes idle
+// when it finds the queue empty. The emptiness test before going idle and the idle test in Post are one decision
 // under the queue's lock, so no posted item ever waits for a later Post. Idle counts as one
 // suspension while it lasts.
 //
@@ -34,18 +33,13 @@ public:
     bool Post(std::unique_ptr<QueueItem> &item);
     bool Post(std::unique_ptr<QueueItem> &&item);
 
-    enum class Posted { Queued, Full, Refused };
-    // As Post, in one decision under the queue's lock: Full, with the item handed back, when
-    // `limit` queued items pass `counted` already; else `admitted` runs on the item (to number
-    // it, say) just before it joins the queue. Neither function may touch the worker.
-    Posted PostWithin(std::unique_ptr<QueueItem> &item, const ItemTest &counted, std::size_t limit,
-                      const std::function<void(QueueItem &)> &admitted);
+    // As Post; `admitted` runs on the item (to number it, say) just before it joins the queue, in
+    // one step with it under the queue's lock, so that an item refused was never admitted. It may
+    // not touch the worker.
+    bool PostAdmitting(std::unique_ptr<QueueItem> &item, const std::function<void(QueueItem &)> &admitted);
 
     // The head item, or null when the queue is empty.
     std::unique_ptr<QueueItem> Pop();
-    // The first queued item that passes `preferred`, else the head; null when the queue is empty.
-    // `preferred` runs under the queue's lock and may not touch the worker.
-    std::unique_ptr<QueueItem> PopPreferring(const ItemTest &preferred);
     // From now on every Post is refused; returns the items still queued, for the caller to end.
     std::deque<std::unique_ptr<QueueItem>> CloseQueue();
     [[nodiscard]] bool IsEmpty();

@@ -29,11 +29,11 @@ LinkProtocolThread::Queued LinkProtocolThread::Send(std::uint8_t type,
     std::unique_ptr<support::QueueItem> item = std::make_unique<OutgoingMessage>(type, payload);
     Queued queued;
     // Numbered as it joins the queue, under the queue's lock: a message refused gets no number.
-    const Posted posted = PostWithin(item, ItemTest(), 0, [&](support::QueueItem &admitted) {
+    const bool posted = PostAdmitting(item, [&](support::QueueItem &admitted) {
         queued.number = m_ledger->Open();
         static_cast<OutgoingMessage &>(admitted).setNumber(queued.number);
     });
-    if (posted != Posted::Queued)
+    if (!posted)
         queued.number = 0;
     return queued;
 }

@@ -346,40 +346,30 @@ int idOf(const std::unique_ptr<QueueItem> &item)
 
 } // namespace
 
-// What a worker of its own Run may ask of its queue: a bound on some items, decided with the
-// post; the first item of a preferred kind; and a close that refuses every later post and hands
-// back what is left.
-TEST(AQueuedWorker, PostsWithinABoundPopsPreferredItemsFirstAndClosesItsQueue)
+// What a worker of its own Run may ask of its queue: an item admitted (numbered, say) in one step
+// with its post, and a close that refuses every later post and hands back what is left.
+TEST(AQueuedWorker, AdmitsWithThePostAndClosesItsQueue)
 {
     Shelf shelf;
-    const QueuedWorkerThread::ItemTest even = [](const QueueItem &item) {
-        return static_cast<const Item &>(item).id % 2 == 0;
-    };
     int admitted = 0;
-    const auto postEven = [&](int id) {
+    const auto post = [&](int id) {
         std::unique_ptr<QueueItem> item = std::make_unique<Item>(nullptr, id);
-        const auto posted = shelf.PostWithin(item, even, 2, [&](QueueItem &) { ++admitted; });
-        EXPECT_EQ(posted == QueuedWorkerThread::Posted::Queued, item == nullptr) << "handed back when refused";
+        const bool posted = shelf.PostAdmitting(item, [&](QueueItem &) { ++admitted; });
+        EXPECT_EQ(posted, item == nullptr) << "handed back when refused";
         return posted;
     };
-    EXPECT_EQ(postEven(2), QueuedWorkerThread::Posted::Queued);
+    EXPECT_TRUE(post(2));
     ASSERT_TRUE(shelf.Post(std::make_unique<Item>(nullptr, 1)));
-    EXPECT_EQ(postEven(4), QueuedWorkerThread::Posted::Queued);
-    EXPECT_EQ(postEven(6), QueuedWorkerThread::Posted::Full);
-    ASSERT_TRUE(shelf.Post(std::make_unique<Item>(nullptr, 3)));
+    EXPECT_TRUE(post(4));
     EXPECT_EQ(admitted, 2);
-
-    const auto odd = [](const QueueItem &item) { return static_cast<const Item &>(item).id % 2 != 0; };
-    EXPECT_EQ(idOf(shelf.PopPreferring(odd)), 1);
-    EXPECT_EQ(idOf(shelf.PopPreferring(odd)), 3);
-    EXPECT_EQ(idOf(shelf.PopPreferring(odd)), 2) << "the head when none is preferred";
-    EXPECT_EQ(postEven(8), QueuedWorkerThread::Posted::Queued) << "room again";
+    EXPECT_EQ(idOf(shelf.Pop()), 2);
 
     const auto left = shelf.CloseQueue();
     ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(idOf(left[0]), 4);
-    EXPECT_EQ(idOf(left[1]), 8);
+    EXPECT_EQ(idOf(left[0]), 1);
+    EXPECT_EQ(idOf(left[1]), 4);
     EXPECT_FALSE(shelf.Post(std::make_unique<Item>(nullptr, 5)));
-    EXPECT_EQ(postEven(10), QueuedWorkerThread::Posted::Refused);
-    EXPECT_EQ(shelf.PopPreferring(odd), nullptr);
+    EXPECT_FALSE(post(6));
+    EXPECT_EQ(admitted, 2) << "a refused item is never admitted";
+    EXPECT_EQ(shelf.Pop(), nullptr);
 }
